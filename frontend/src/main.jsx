@@ -1,8 +1,13 @@
-import React from "react";
-import ReactDOM from "react-dom/client";
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import AppShell from "./components/AppShell.jsx";
+import { suppressAutocomplete } from "./suppressAutocomplete.js";
+// After the components, so that the shared button classes get their final look from this sheet.
+import "./styles.css";
 
-ReactDOM.createRoot(document.getElementById("root")).render(
-  <React.StrictMode>
-    <div className="app" />
-  </React.StrictMode>,
+suppressAutocomplete();
+createRoot(document.getElementById("root")).render(
+  <StrictMode>
+    <AppShell />
+  </StrictMode>,
 );
