@@ -17,3 +17,8 @@ export function fakeShell(commands = {}) {
 export function callsOf(invoke, cmd) {
   return invoke.mock.calls.filter(([name]) => name === cmd).map(([, args]) => args);
 }
+
+// The command names called so far, in order.
+export function commandsOf(invoke) {
+  return invoke.mock.calls.map(([name]) => name);
+}
