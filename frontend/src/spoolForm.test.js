@@ -8,6 +8,7 @@ import {
   missingTemplateFields,
   templateFromForm,
 } from "./spoolForm.js";
+import { templateItem } from "./testing/templateItem.js";
 
 const allItems = [
   "Hersteller",
@@ -199,23 +200,7 @@ describe("applyTemplate", () => {
     purchase_date: "2024-02-03",
     is_refill: true,
   };
-  const template = {
-    id: 3,
-    manufacturer: "Bambu Lab",
-    name: "PLA Basic",
-    color_name_en: "Red",
-    color_name_de: "Rot",
-    color: "#ff0000",
-    color_code: "10200",
-    colors: ["#ff0000"],
-    material: "PLA",
-    diameter: 1.75,
-    empty_weight: 250,
-    initial_weight: 1000,
-    price: 19.99,
-    is_system: true,
-    deprecated: false,
-  };
+  const template = templateItem({ id: 3, colors: ["#ff0000"], price: 19.99 });
   const kept = { id: 9, label: "Meine Spule", location: "Regal 3", purchase_date: "2024-02-03", is_refill: true };
 
   it("takes the filament fields and keeps the spool's own", () => {

@@ -1,24 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { filteredTemplates, swatchFill, templateMainText } from "./templateList.js";
+import { templateItem } from "./testing/templateItem.js";
 
-const template = (fields) => ({
-  id: 1,
-  manufacturer: "M",
-  name: "PLA Basic",
-  color_name_en: "",
-  color_name_de: "",
-  color: "#000000",
-  color_code: "",
-  colors: [],
-  material: "PLA",
-  diameter: 1.75,
-  empty_weight: 250,
-  initial_weight: 1000,
-  price: null,
-  is_system: true,
-  deprecated: false,
-  ...fields,
-});
+const template = (fields) =>
+  templateItem({ id: 1, manufacturer: "M", color_name_en: "", color_name_de: "", color: "#000000", color_code: "", ...fields });
 
 describe("filteredTemplates", () => {
   const list = [

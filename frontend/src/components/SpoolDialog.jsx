@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../api/ipc.js";
 import { message } from "../api/dialog.js";
+import { errorText } from "../errorText.js";
 import { cssGradient, isMulticolor } from "../colorGradient.js";
 import {
   applyTemplate,
@@ -16,8 +17,6 @@ import TemplatePicker from "./TemplatePicker.jsx";
 import "./SpoolDialog.css";
 
 export { emptySpoolForm } from "../spoolForm.js";
-
-const errorText = (error) => (typeof error === "string" ? error : (error?.message ?? String(error)));
 
 // An emptied number input holds NaN in the form; the input itself shows nothing.
 const numberText = (n) => (Number.isNaN(n) ? "" : n);

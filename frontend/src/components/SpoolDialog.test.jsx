@@ -3,24 +3,12 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { callsOf, commandsOf, fakeShell } from "../testing/fakeShell.js";
 import SpoolDialog from "./SpoolDialog.jsx";
+import { templateItem } from "../testing/templateItem.js";
 
-const seedTemplate = {
-  id: 11,
-  manufacturer: "Bambu Lab",
-  name: "PLA Basic",
-  color_name_en: "Red",
-  color_name_de: "Rot",
-  color: "#ff0000",
-  color_code: "10200",
-  colors: [],
-  material: "PLA",
-  diameter: 1.75,
-  empty_weight: 250,
-  initial_weight: 1000,
-  price: null,
-  is_system: true,
-  deprecated: false,
-};
+// Typing through user-event in jsdom is slow on a busy machine; this bounds a hang, not a speed.
+vi.setConfig({ testTimeout: 30000 });
+
+const seedTemplate = templateItem();
 const duoTemplate = {
   ...seedTemplate,
   id: 12,

@@ -1,10 +1,9 @@
 import { useEffect, useId, useRef } from "react";
 import { invoke } from "../api/ipc.js";
+import { errorText } from "../errorText.js";
 import { gradientStops } from "../colorGradient.js";
 import { filteredTemplates, swatchFill, templateMainText } from "../templateList.js";
 import "./TemplatePicker.css";
-
-const errorText = (error) => (typeof error === "string" ? error : (error?.message ?? String(error)));
 
 function Swatch({ template }) {
   // Each gradient needs an id of its own, or every swatch would paint the first one's colours.

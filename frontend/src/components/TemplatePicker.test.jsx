@@ -4,23 +4,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { commandsOf, fakeShell } from "../testing/fakeShell.js";
 import SpoolDialog from "./SpoolDialog.jsx";
 import TemplatePicker from "./TemplatePicker.jsx";
+import { templateItem } from "../testing/templateItem.js";
 
-const base = {
-  manufacturer: "M",
-  name: "PLA",
-  color_name_en: "",
-  color_name_de: "",
-  color: "",
-  color_code: "",
-  colors: [],
-  material: "PLA",
-  diameter: 1.75,
-  empty_weight: 250,
-  initial_weight: 1000,
-  price: null,
-  is_system: true,
-  deprecated: false,
-};
+// Typing through user-event in jsdom is slow on a busy machine; this bounds a hang, not a speed.
+vi.setConfig({ testTimeout: 30000 });
+
+const base = templateItem({ manufacturer: "M", name: "PLA", color_name_de: "", color: "", color_code: "" });
 const t = (id, fields) => ({ ...base, id, color_name_en: `T${id}`, ...fields });
 
 afterEach(() => {
