@@ -121,10 +121,12 @@ struct Permissions {
 };
 
 // The catalogue of permission identifiers the shell's services declare.
+// An identifier either grants commands and scope entries itself or stands for a set of other identifiers.
 struct PermissionDefinition {
-    std::string identifier;               // "fs:allow-exists"
-    std::vector<std::string> commands;    // "fs|exists"
-    std::vector<std::string> scope_allow;  // "$APPLOCALDATA/**"
+    std::string identifier{};               // "fs:allow-exists"
+    std::vector<std::string> commands{};    // "fs|exists"
+    std::vector<std::string> scope_allow{};  // "$APPLOCALDATA/**"
+    std::vector<std::string> includes{};     // "core:window:default"
 };
 
 struct AppContext {
