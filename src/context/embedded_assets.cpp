@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "context/asset_table.hpp"
+#include "support/diag.hpp"
 
 namespace corvela::context {
 
@@ -37,7 +38,9 @@ public:
     std::optional<std::string> get(std::string_view key) const override {
         const auto it = std::ranges::lower_bound(table_, key, {}, &shell::AssetEntry::key);
         if (it == table_.end() || it->key != key) return std::nullopt;
-        return decompress(it->compressed);
+        auto content = decompress(it->compressed);
+        if (!content) diag::err("Embedded asset {} does not decompress", key);
+        return content;
     }
 
     std::span<const shell::AssetEntry> entries() const override { return table_; }
