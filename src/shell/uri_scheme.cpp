@@ -1,0 +1,80 @@
+#include "shell/uri_scheme.hpp"
+
+#include "support/result.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <fmt/format.h>
+
+
+namespace corvela::shell {
+
+std::string app_url(std::string_view page) {
+    while (page.starts_with('/')) page.remove_prefix(1);
+    return fmt::format("{}/{}", app_origin, page);
+}
+
+bool is_app_origin(std::string_view url) {
+    if (!url.starts_with(app_origin)) return false;
+    url.remove_prefix(app_origin.size());
+    return url.empty() || url.front() == '/' || url.front() == '?' || url.front() == '#';
+}
+
+namespace {
+
+struct ServedAsset {
+    std::string content;
+    std::string content_type;
+};
+
+// Exact key, then the page; stands in until the full route of the asset table is there.
+Result<ServedAsset> serve_asset(const AssetProvider& assets, std::string_view path) {
+    std::string key(path.empty() || path == "/" ? "/index.html" : path);
+    if (!key.starts_with('/')) key.insert(0, "/");
+    auto content = assets.get(key);
+    if (!content) key = "/index.html", content = assets.get(key);
+    if (!content) return fail(fmt::format("no asset for {}", path));
+    const auto dot = key.rfind('.');
+    const std::string_view ext = dot == std::string::npos ? "" : std::string_view(key).substr(dot + 1);
+    const char* type = ext == "html" ? "text/html" : ext == "js" ? "text/javascript" : ext == "css" ? "text/css"
+                     : ext == "svg" ? "image/svg+xml" : "application/octet-stream";
+    return ServedAsset{std::move(*content), type};
+}
+
+void on_request(WebKitURISchemeRequest* request, gpointer data) {
+    const auto& assets = *static_cast<std::shared_ptr<const AssetProvider>*>(data);
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    auto asset = serve_asset(*assets, path != nullptr ? path : "");
+    if (!asset) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    auto* content = new std::string(std::move(asset->content));
+    const auto size = static_cast<gint64>(content->size());
+    GBytes* bytes = g_bytes_new_with_free_func(content->data(), content->size(),
+                                               [](gpointer owned) { delete static_cast<std::string*>(owned); }, content);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    webkit_uri_scheme_response_set_status(response, 200, "OK");
+    webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
+}  // namespace
+
+void register_app_scheme(WebKitWebContext* context, std::shared_ptr<const AssetProvider> assets) {
+    webkit_web_context_register_uri_scheme(
+        context, std::string(app_scheme).c_str(), on_request, new std::shared_ptr<const AssetProvider>(std::move(assets)),
+        [](gpointer data) { delete static_cast<std::shared_ptr<const AssetProvider>*>(data); });
+    // Secure, so the page has the secure-context APIs (the clipboard) a local page is entitled to.
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, std::string(app_scheme).c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(app_scheme).c_str());
+}
+
+}  // namespace corvela::shell
