@@ -14,6 +14,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "shell/asset_route.hpp"
 #include "shell/fs_scope.hpp"
 #include "shell/paths.hpp"
 
@@ -27,20 +28,6 @@ struct FsArgs {
     std::string path;  // as the page gave it
     json options = json::object();
 };
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // "file:" URLs travel as their text.
 std::string local_path(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "shell/uri_scheme.hpp"
 
-#include "support/result.hpp"
+#include "shell/asset_route.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -22,36 +22,17 @@ bool is_app_origin(std::string_view url) {
 
 namespace {
 
-struct ServedAsset {
-    std::string content;
-    std::string content_type;
-};
-
-// Exact key, then the page; stands in until the full route of the asset table is there.
-Result<ServedAsset> serve_asset(const AssetProvider& assets, std::string_view path) {
-    std::string key(path.empty() || path == "/" ? "/index.html" : path);
-    if (!key.starts_with('/')) key.insert(0, "/");
-    auto content = assets.get(key);
-    if (!content) key = "/index.html", content = assets.get(key);
-    if (!content) return fail(fmt::format("no asset for {}", path));
-    const auto dot = key.rfind('.');
-    const std::string_view ext = dot == std::string::npos ? "" : std::string_view(key).substr(dot + 1);
-    const char* type = ext == "html" ? "text/html" : ext == "js" ? "text/javascript" : ext == "css" ? "text/css"
-                     : ext == "svg" ? "image/svg+xml" : "application/octet-stream";
-    return ServedAsset{std::move(*content), type};
-}
-
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
     const auto& assets = *static_cast<std::shared_ptr<const AssetProvider>*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    auto asset = serve_asset(*assets, path != nullptr ? path : "");
+    auto asset = route_asset(*assets, path != nullptr ? path : "");
     if (!asset) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
+        GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no asset for %s", path != nullptr ? path : "");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
-    auto* content = new std::string(std::move(asset->content));
+    auto* content = new std::string(std::move(asset->body));
     const auto size = static_cast<gint64>(content->size());
     GBytes* bytes = g_bytes_new_with_free_func(content->data(), content->size(),
                                                [](gpointer owned) { delete static_cast<std::string*>(owned); }, content);
