@@ -1,7 +1,38 @@
 #include "database/commands.hpp"
 
+#include "database/spool_commands.hpp"
+
 namespace corvela::database {
 
-std::optional<CommandAnswer> invoke_handler(std::string_view, const IpcPayload&, const AppHandle&) { return std::nullopt; }
+namespace {
+
+// Compared in this order; the first equal name takes the call.
+constexpr Command commands[] = {
+    {"greet", greet},
+    {"get_spools", get_spools},
+    {"save_spool", save_spool},
+    {"delete_spool", delete_spool},
+};
+
+}  // namespace
+
+Result<const nlohmann::json*> Call::find(std::string_view key, bool required) const {
+    const auto* value = std::get_if<nlohmann::json>(&args_);
+    if (!value) {
+        return fail(fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", command_, key));
+    }
+    if (value->is_object()) {
+        if (auto it = value->find(key); it != value->end()) return &*it;
+    }
+    if (!required) return nullptr;
+    return fail(fmt::format("command {} missing required key {}", command_, key));
+}
+
+std::optional<CommandAnswer> invoke_handler(std::string_view command, const IpcPayload& args, const AppHandle& app) {
+    for (const Command& entry : commands) {
+        if (entry.name == command) return entry.handler(Call(command, args, app));
+    }
+    return std::nullopt;
+}
 
 }  // namespace corvela::database
