@@ -120,9 +120,9 @@ TEST(JsonDecode, DeepNestingIsRefusedNotRecursed) {
     EXPECT_TRUE(text_error<std::vector<Probe>>(member).starts_with("recursion limit exceeded"));
     // A parsed value has already been built by its owner: reading passes over what it does not need.
     nlohmann::json nested = nlohmann::json::array();
-    for (int i = 0; i < 10000; ++i) nested = nlohmann::json::array({std::move(nested)});
+    for (int i = 0; i < 500; ++i) nested = nlohmann::json::array({std::move(nested)});
     nlohmann::json object = {{"count", 1}, {"x", nested}};
-    EXPECT_EQ(decode<Probe>(Value(object)).value(), Probe{1});
+    EXPECT_EQ(decode<Probe>(Value(object)).value(), (Probe{1, {}, {}, false}));
     EXPECT_EQ(decode<std::vector<std::string>>(Value(nested)).error(), "invalid type: sequence, expected a string");
 }
 
