@@ -1,0 +1,162 @@
+#include "database/init_database.hpp"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "database/backups.hpp"
+#include "database/legacy_templates.hpp"
+#include "database/paths.hpp"
+#include "database/schema.hpp"
+#include "database/sqlite.hpp"
+#include "database/sync.hpp"
+#include "support/diag.hpp"
+
+namespace corvela::database {
+
+namespace {
+
+// One statement of the base schema; most are ALTERs that fail whenever their column exists already.
+struct SchemaStatement {
+    std::string sql;
+    bool required;
+};
+
+std::vector<SchemaStatement> base_schema() {
+    return {
+        {create_table_statement(Table::filament_templates), true},
+        {"ALTER TABLE filament_templates ADD COLUMN color_name TEXT NOT NULL DEFAULT ''", false},
+        {"ALTER TABLE filament_templates ADD COLUMN color TEXT", false},
+        {"ALTER TABLE filament_templates ADD COLUMN is_system BOOLEAN NOT NULL DEFAULT 0", false},
+        {"ALTER TABLE filament_templates ADD COLUMN color_name_en TEXT NOT NULL DEFAULT ''", false},
+        {"ALTER TABLE filament_templates ADD COLUMN color_name_de TEXT NOT NULL DEFAULT ''", false},
+        {"UPDATE filament_templates\n"
+         "SET color_name_en = color_name, color_name_de = color_name\n"
+         "WHERE color_name_en = '' AND color_name_de = ''",
+         false},
+        {"ALTER TABLE filament_templates ADD COLUMN version INTEGER DEFAULT 1", false},
+        {"ALTER TABLE filament_templates ADD COLUMN is_customized BOOLEAN DEFAULT 0", false},
+        {"ALTER TABLE filament_templates ADD COLUMN deprecated BOOLEAN DEFAULT 0", false},
+        {"ALTER TABLE filament_templates ADD COLUMN sync_hash VARCHAR(64)", false},
+        {create_table_statement(Table::spools), true},
+        {"ALTER TABLE spools ADD COLUMN color_name TEXT NOT NULL DEFAULT ''", false},
+        {"ALTER TABLE spools ADD COLUMN color_code TEXT", false},
+        {"UPDATE spools SET color_name = name_en WHERE color_name = ''", false},
+        {"ALTER TABLE spools ADD COLUMN color_name_en TEXT NOT NULL DEFAULT ''", false},
+        {"ALTER TABLE spools ADD COLUMN color_name_de TEXT NOT NULL DEFAULT ''", false},
+        {"UPDATE spools\n"
+         "SET color_name_en = color_name, color_name_de = color_name\n"
+         "WHERE color_name_en = '' AND color_name_de = ''",
+         false},
+        {"ALTER TABLE spools ADD COLUMN colors TEXT", false},
+        {create_table_statement(Table::seed_state), true},
+    };
+}
+
+constexpr const char* v2_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_variants_product ON filament_variants(product_id)",
+    "CREATE INDEX IF NOT EXISTS idx_variants_system ON filament_variants(is_system, deprecated)",
+    "CREATE INDEX IF NOT EXISTS idx_variants_customized ON filament_variants(is_customized)",
+    "CREATE INDEX IF NOT EXISTS idx_products_manufacturer ON filament_products(manufacturer)",
+    "CREATE INDEX IF NOT EXISTS idx_products_material ON filament_products(material)",
+    "CREATE INDEX IF NOT EXISTS idx_products_diameter ON filament_products(diameter)",
+    "CREATE INDEX IF NOT EXISTS idx_products_deprecated ON filament_products(deprecated)",
+    "CREATE INDEX IF NOT EXISTS idx_variants_deprecated ON filament_variants(deprecated)",
+};
+
+// Runs the statement; its failure becomes "<prefix>: <engine message>".
+Status exec_or(sqlite::Connection& db, std::string_view sql, std::string_view failure) {
+    if (auto done = db.exec(sql); !done) return fail(fmt::format("{}: {}", failure, done.error()));
+    return {};
+}
+
+Status ensure_base_schema(sqlite::Connection& db) {
+    for (const auto& statement : base_schema()) {
+        auto done = db.exec(statement.sql);
+        if (!done && statement.required) return done;
+    }
+    return {};
+}
+
+Status migrate_v2_products_variants(sqlite::Connection& db) {
+    if (table_exists(db, "filament_products") && table_exists(db, "filament_variants")) return {};
+    diag::out("🔄 Migration v2: Creating Product + Variant tables...");
+    CORVELA_CHECK(exec_or(db, create_table_statement(Table::filament_products), "Create products table failed"));
+    CORVELA_CHECK(exec_or(db, create_table_statement(Table::filament_variants), "Create variants table failed"));
+    for (const char* index : v2_indexes) (void)db.exec(index);
+    if (table_exists(db, "filament_templates")) CORVELA_CHECK(move_legacy_templates(db));
+    (void)db.exec("ALTER TABLE spools ADD COLUMN variant_id INTEGER");
+    diag::out("✅ Migration v2 complete");
+    return {};
+}
+
+// Whether the product table already has its seed-key column; a listing that fails says no.
+bool has_product_seed_key(sqlite::Connection& db) {
+    auto listing = db.prepare("PRAGMA table_info(filament_products)");
+    if (!listing) return false;
+    while (listing->step().value_or(false)) {
+        if (listing->text_view(1).value_or("") == "product_seed_key") return true;
+    }
+    return false;
+}
+
+Status migrate_v3_seed_keys(sqlite::Connection& db) {
+    if (has_product_seed_key(db)) return {};
+    diag::out("🔄 Migration v3: Adding seed keys...");
+    CORVELA_CHECK(exec_or(db, "ALTER TABLE filament_products ADD COLUMN product_seed_key TEXT",
+                          "Add product_seed_key column failed"));
+    CORVELA_CHECK(exec_or(db, "ALTER TABLE filament_variants ADD COLUMN variant_seed_key TEXT",
+                          "Add variant_seed_key column failed"));
+    CORVELA_CHECK(backfill_seed_keys(db));
+    CORVELA_CHECK(exec_or(db, "CREATE UNIQUE INDEX IF NOT EXISTS idx_products_seed_key ON filament_products(product_seed_key)",
+                          "Create product seed_key index failed"));
+    CORVELA_CHECK(exec_or(db,
+                          "CREATE UNIQUE INDEX IF NOT EXISTS idx_variants_seed_key ON filament_variants(product_id, "
+                          "variant_seed_key)",
+                          "Create variant seed_key index failed"));
+    diag::out("✅ Migration v3 complete");
+    return {};
+}
+
+Status migrate_v4_search_table(sqlite::Connection& db) {
+    if (!db.exec("CREATE VIRTUAL TABLE IF NOT EXISTS _fts5_test USING fts5(test)")) {
+        diag::out("⚠️  FTS5 not available (no such module: fts5), search will use LIKE fallback");
+        return {};
+    }
+    (void)db.exec("DROP TABLE IF EXISTS _fts5_test");
+    if (table_exists(db, "filament_search")) return {};
+    diag::out("🔄 Migration v4: Creating FTS5 search table...");
+    CORVELA_CHECK(exec_or(db, create_search_table_statement(), "Create FTS5 table failed"));
+    diag::out("✅ Migration v4 complete");
+    return {};
+}
+
+void migrate_v5_gradient_colors(sqlite::Connection& db) {
+    diag::out("🔄 Migration v5: Adding gradient colors...");
+    (void)db.exec("ALTER TABLE filament_variants ADD COLUMN colors TEXT");
+    diag::out("✅ Migration v5 complete");
+}
+
+}  // namespace
+
+Status init_database(const AppHandle& app) {
+    diag::out("Initialisiere Datenbank...");
+    CORVELA_CHECK(migrate_roaming_to_local(app));
+    auto path = CORVELA_TRY(db_path(app));
+    diag::out(">>> DATENBANK DATEI (LOCAL): {}", path.string());
+    check_schema_version(app, path);
+
+    auto db = CORVELA_TRY(sqlite::Connection::open(path));
+    CORVELA_CHECK(ensure_base_schema(db));
+    CORVELA_CHECK(migrate_v2_products_variants(db));
+    CORVELA_CHECK(migrate_v3_seed_keys(db));
+    CORVELA_CHECK(migrate_v4_search_table(db));
+    migrate_v5_gradient_colors(db);
+    CORVELA_CHECK(run_seed_step(db, app));
+    CORVELA_CHECK(exec_or(db, fmt::format("PRAGMA user_version = {}", SCHEMA_VERSION), "Konnte Schema-Version nicht setzen"));
+    diag::out("✅ DB initialisiert (Schema-Version: {})", SCHEMA_VERSION);
+    return {};
+}
+
+}  // namespace corvela::database
