@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useId, useState } from "react";
 import { invoke } from "../api/ipc.js";
 import { message } from "../api/dialog.js";
 import { errorText } from "../errorText.js";
@@ -48,6 +48,7 @@ export default function SpoolDialog({ isOpen, onClose, onSave, spoolToEdit }) {
   const [searchText, setSearchText] = useState("");
   const [specsOpen, setSpecsOpen] = useState(false);
   const [missingFields, setMissingFields] = useState([]);
+  const titleId = useId();
 
   async function loadTemplates() {
     try {
@@ -161,9 +162,15 @@ export default function SpoolDialog({ isOpen, onClose, onSave, spoolToEdit }) {
 
   return (
     <div className="modal-backdrop" onClick={onClose}>
-      <div className="modal-container" role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
+      <div
+        className="modal-container"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+        onClick={(e) => e.stopPropagation()}
+      >
         <div className="modal-header">
-          <h2>{isNew ? "Neue Spule hinzufügen" : "Spule bearbeiten"}</h2>
+          <h2 id={titleId}>{isNew ? "Neue Spule hinzufügen" : "Spule bearbeiten"}</h2>
           <button type="button" className="modal-close" onClick={onClose}>
             ×
           </button>
