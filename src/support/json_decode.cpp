@@ -80,7 +80,7 @@ public:
     bool binary(binary_t&) override { return scalar(Node{}); }
     bool start_object(std::size_t) override { return open(Kind::object); }
     bool key(string_t& value) override {
-        open_.back()->members.emplace_back(std::move(value), Node{});
+        open_.back()->members.push_back(Member{std::move(value), Node{}});
         return true;
     }
     bool end_object() override { return close(); }
@@ -107,7 +107,7 @@ private:
         if (open_.empty()) return root;
         Node& parent = *open_.back();
         if (parent.kind == Kind::array) return parent.items.emplace_back();
-        return parent.members.back().second;
+        return parent.members.back().value;
     }
     bool scalar(Node node) {
         node.end = offset();

@@ -17,6 +17,8 @@ namespace corvela::json {
 
 enum class Kind { null, boolean, integer, unsigned_integer, real, string, array, object };
 
+struct Member;
+
 // One value read from text. Objects keep every member in text order, repeated keys included.
 struct Node {
     Kind kind = Kind::null;
@@ -26,9 +28,14 @@ struct Node {
     double real = 0;
     std::string string;
     std::vector<Node> items;
-    std::vector<std::pair<std::string, Node>> members;
+    std::vector<Member> members;  // a pair would need Node complete here; a vector of Member does not
     std::size_t begin = 0;  // byte offsets into the text, for the messages
     std::size_t end = 0;
+};
+
+struct Member {
+    std::string key;
+    Node value;
 };
 
 // A parsed text; values taken from it carry their positions.
