@@ -146,6 +146,8 @@ Status Statement::run() {
     return {};
 }
 
+void Statement::reset() { sqlite3_reset(stmt_); }
+
 ValueType Statement::type(int column) const { return static_cast<ValueType>(sqlite3_column_type(stmt_, column)); }
 
 std::string Statement::column_name(int column) const {

@@ -92,6 +92,8 @@ public:
     Result<bool> step();
     // Steps to the end, passing over rows.
     Status run();
+    // Makes the statement ready to run again; the bindings stay.
+    void reset();
 
     ValueType type(int column) const;
     std::string column_name(int column) const;
