@@ -1,0 +1,82 @@
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { afterAll, bench, describe, vi } from "vitest";
+import { fakeMaterialBackend, makeSpool } from "../testing/fakeMaterialBackend.js";
+import MaterialPage from "./MaterialPage.jsx";
+import { groupedSpools, sortedSpools } from "./materialTable.js";
+
+// Targets for 5,000 spools: sorting plus grouping under 20 ms; under jsdom with React's development
+// build, showing the loaded list under 30 s and a re-sort or a switch to groups under 10 s.
+const SPOOL_COUNT = 5000;
+const makers = ["Bambu Lab", "Prusament", "eSun", "Polymaker", "Extrudr", "Sunlu"];
+const materials = ["PLA", "PETG", "ABS", "ASA", "TPU"];
+const colours = ["Black", "White", "Red", "Blue", "Grün", "Gelb", "Orange", "Grau"];
+
+const spools = Array.from({ length: SPOOL_COUNT }, (_, index) =>
+  makeSpool({
+    id: index + 1,
+    manufacturer: makers[index % makers.length],
+    type: materials[(index >> 2) % materials.length],
+    color_name_en: colours[(index * 7) % colours.length],
+    name_en: `Spule #${index + 1}`,
+    weight_remaining: (index * 37) % 1000,
+    location: `Regal ${index % 9}`,
+    in_stock_spools: index % 3,
+    in_stock_refills: index % 2,
+  }),
+);
+
+vi.spyOn(console, "error").mockImplementation(() => {});
+vi.spyOn(window, "alert").mockImplementation(() => {});
+afterAll(() => cleanup());
+
+const rowCount = (view) => view.container.querySelectorAll("tbody > tr").length;
+
+async function renderLoaded() {
+  fakeMaterialBackend({ spools });
+  let view;
+  await act(async () => {
+    view = render(<MaterialPage />);
+  });
+  while (rowCount(view) !== SPOOL_COUNT) await act(async () => {});
+  return view;
+}
+
+const header = (view, text) =>
+  [...view.container.querySelectorAll("thead th")].find((th) => th.textContent.startsWith(text));
+
+let shown = null;
+const slow = { iterations: 2, warmupIterations: 0, warmupTime: 0, time: 0 };
+
+describe(`material page with ${SPOOL_COUNT} spools`, () => {
+  bench("sortedSpools and groupedSpools", () => {
+    groupedSpools(sortedSpools(spools, { key: "color_name_en", direction: "desc" }));
+  });
+
+  bench(
+    "render the loaded list",
+    async () => {
+      const view = await renderLoaded();
+      view.unmount();
+    },
+    slow,
+  );
+
+  bench(
+    "re-sort the shown list by another column",
+    async () => {
+      shown ??= await renderLoaded();
+      await act(async () => fireEvent.click(header(shown, "Material")));
+    },
+    slow,
+  );
+
+  bench(
+    "switch the shown list to groups and back",
+    async () => {
+      shown ??= await renderLoaded();
+      await act(async () => fireEvent.click(shown.getByText("◫ Gruppieren")));
+      await act(async () => fireEvent.click(shown.getByText("☰ Liste")));
+    },
+    slow,
+  );
+});

@@ -1,0 +1,147 @@
+// Columns, sorting, fill level and grouping of the material page's spool table.
+
+// Display order of the page's columns; `sortKey` null means the header does not sort.
+export const columnLabels = [
+  { key: "label", menuLabel: "Spulen-Label", header: "Spulen-Label", sortKey: "name_en" },
+  { key: "manufacturer", menuLabel: "Hersteller", header: "Hersteller", sortKey: "manufacturer" },
+  { key: "type", menuLabel: "Material", header: "Material", sortKey: "type" },
+  { key: "color_name", menuLabel: "Farbe", header: "Farbe", sortKey: "color_name_en" },
+  { key: "weight_remaining", menuLabel: "Füllstand", header: "Aktuell offen", sortKey: "weight_remaining" },
+  { key: "stock_total", menuLabel: "Lagerbestand", header: "Lager", sortKey: "stock_total", width: "110px" },
+  { key: "location", menuLabel: "Lagerort", header: "Ort", sortKey: "location" },
+  { key: "actions", menuLabel: "Aktionen", header: "", sortKey: null, width: "90px" },
+];
+
+export const initialVisibleColumns = Object.fromEntries(columnLabels.map(({ key }) => [key, true]));
+
+export const initialSortState = { key: "manufacturer", direction: "asc" };
+
+export function isColumnVisible(visibleColumns, key) {
+  return visibleColumns[key] !== false;
+}
+
+// The stored values of the page's own keys laid over its visibility; other keys are ignored.
+export function visibilityFromSettings(current, settings) {
+  const stored = settings?.tables?.material?.visibleColumns ?? {};
+  const next = { ...current };
+  for (const { key } of columnLabels) {
+    if (Object.hasOwn(stored, key)) next[key] = stored[key];
+  }
+  return next;
+}
+
+export function settingsDocument(visibleColumns) {
+  const columns = Object.fromEntries(columnLabels.map(({ key }) => [key, visibleColumns[key]]));
+  return { tables: { material: { visibleColumns: columns } } };
+}
+
+export function requestSort(sortState, key) {
+  if (sortState.key === key && sortState.direction === "asc") return { key, direction: "desc" };
+  return { key, direction: "asc" };
+}
+
+export function stockTotal(spool) {
+  return (spool.in_stock_spools ?? 0) + (spool.in_stock_refills ?? 0);
+}
+
+function sortValue(spool, key) {
+  const value = key === "stock_total" ? stockTotal(spool) : spool[key];
+  return value ?? "";
+}
+
+function compareValues(a, b) {
+  if (typeof a === "number" && typeof b === "number") return a < b ? -1 : a > b ? 1 : 0;
+  const left = String(a);
+  const right = String(b);
+  // Relational operators on strings compare UTF-16 code units, no locale rules.
+  return left < right ? -1 : left > right ? 1 : 0;
+}
+
+// A sorted copy; Array.prototype.sort is stable, so equal values keep the order of get_spools.
+export function sortedSpools(spools, { key, direction }) {
+  const sign = direction === "desc" ? -1 : 1;
+  return [...spools].sort((a, b) => sign * compareValues(sortValue(a, key), sortValue(b, key)));
+}
+
+export function sortIcon(sortState, sortKey) {
+  if (sortState.key !== sortKey) return "⇅";
+  return sortState.direction === "asc" ? "▲" : "▼";
+}
+
+export function fillPercent(remaining, total) {
+  if (total === 0) return 0;
+  return Math.round((remaining / total) * 100);
+}
+
+const fillSteps = [
+  { below: 10, color: "#ef4444" },
+  { below: 33, color: "#f97316" },
+  { below: 66, color: "#eab308" },
+];
+
+export function fillColor(percent) {
+  return fillSteps.find(({ below }) => percent < below)?.color ?? "#3b82f6";
+}
+
+export function fillText(remaining, percent) {
+  // String() writes the shortest form that reads back to the same number.
+  return `${String(remaining)}g (${percent}%)`;
+}
+
+export function groupKey(spool) {
+  return [
+    spool.manufacturer,
+    spool.type,
+    spool.color_name_en,
+    spool.color_name_de,
+    spool.color_code ?? "",
+    spool.color,
+  ].join("|");
+}
+
+export function groupedSpools(sorted) {
+  const groups = new Map();
+  for (const spool of sorted) {
+    const key = groupKey(spool);
+    let group = groups.get(key);
+    if (!group) {
+      group = {
+        key,
+        manufacturer: spool.manufacturer,
+        material: spool.type,
+        color_name_en: spool.color_name_en,
+        color_name_de: spool.color_name_de,
+        color_code: spool.color_code ?? "",
+        color: spool.color,
+        colors: spool.colors,
+        spools: [],
+        totalWeightRemaining: 0,
+        totalWeightTotal: 0,
+      };
+      groups.set(key, group);
+    }
+    group.spools.push(spool);
+    group.totalWeightRemaining += spool.weight_remaining;
+    group.totalWeightTotal += spool.weight_total;
+  }
+  return [...groups.values()];
+}
+
+export function groupStock(group) {
+  let spools = 0;
+  let refills = 0;
+  for (const spool of group.spools) {
+    spools += spool.in_stock_spools ?? 0;
+    refills += spool.in_stock_refills ?? 0;
+  }
+  return { spools, refills };
+}
+
+export function groupLocation(group) {
+  const locations = new Set();
+  for (const { location } of group.spools) {
+    if ((location ?? "").trim() !== "") locations.add(location);
+  }
+  if (locations.size === 0) return "-";
+  return locations.size === 1 ? [...locations][0] : "gemischt";
+}
