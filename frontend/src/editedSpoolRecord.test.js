@@ -1,29 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { spoolFromForm } from "./spoolRecord.js";
-import { makeSpool } from "./testing/fakeMaterialBackend.js";
-
-// The form of an edited record as the dialog hands it back.
-function formOf(spool, fields = {}) {
-  return {
-    id: spool.id,
-    manufacturer: spool.manufacturer,
-    material: spool.type,
-    label: spool.name_en,
-    color_name_en: spool.color_name_en,
-    color_name_de: spool.color_name_de,
-    color_code: spool.color_code ?? "",
-    color: spool.color,
-    colors: spool.colors,
-    diameter: spool.diameter,
-    empty_weight: spool.weight_empty,
-    initial_weight: spool.weight_total,
-    location: spool.location,
-    price: spool.price ?? 0,
-    purchase_date: spool.purchase_date ?? "2026-01-31",
-    is_refill: spool.in_stock_refills > 0,
-    ...fields,
-  };
-}
+import { formOfSpool as formOf, makeSpool } from "./testing/fakeMaterialBackend.js";
 
 describe("spoolFromForm for an edited record the form cannot show", () => {
   it("keeps the German product name in its place", () => {

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { callsOf } from "../testing/fakeShell.js";
-import { fakeMaterialBackend, makeSpool } from "../testing/fakeMaterialBackend.js";
+import { fakeMaterialBackend, formOfSpool, makeSpool } from "../testing/fakeMaterialBackend.js";
 import MaterialPage from "./MaterialPage.jsx";
 
 // The dialog is a separate component; here it only shows what it was given and hands back a form.
@@ -261,25 +261,9 @@ describe("new, edit and delete", () => {
     in_stock_refills: 0,
   });
 
-  // What the real dialog hands back for the stored record, with the filament weight changed.
-  const editedForm = (spool) => ({
-    id: spool.id,
-    manufacturer: spool.manufacturer,
-    material: spool.type,
-    label: spool.name_en,
-    color_name_en: spool.color_name_en,
-    color_name_de: spool.color_name_de,
-    color_code: "",
-    color: spool.color,
-    colors: spool.colors,
-    diameter: spool.diameter,
-    empty_weight: spool.weight_empty,
-    initial_weight: 750,
-    location: "Regal 3",
-    price: 0,
-    purchase_date: "2026-02-01",
-    is_refill: false,
-  });
+  // The dialog's form for the stored record, with the filament weight and the place changed.
+  const editedForm = (spool) =>
+    formOfSpool(spool, { initial_weight: 750, location: "Regal 3", purchase_date: "2026-02-01" });
 
   it("saves a new refill full, reloads, and only then closes the dialog", async () => {
     const { backend, container } = await renderPage();

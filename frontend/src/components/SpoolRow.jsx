@@ -23,26 +23,22 @@ const cells = {
   location: (spool) => spool.location,
   actions: (spool, _member, onEdit, onDelete) => (
     <div className="action-buttons">
-      <button
-        type="button"
-        className="btn-small btn-edit"
-        onClick={(event) => {
-          event.stopPropagation();
-          onEdit(spool);
-        }}
-      >
-        ✎
-      </button>
-      <button
-        type="button"
-        className="btn-small btn-delete"
-        onClick={(event) => {
-          event.stopPropagation();
-          onDelete(spool);
-        }}
-      >
-        🗑
-      </button>
+      {[
+        ["✎", "btn-edit", onEdit],
+        ["🗑", "btn-delete", onDelete],
+      ].map(([text, className, action]) => (
+        <button
+          key={className}
+          type="button"
+          className={`btn-small ${className}`}
+          onClick={(event) => {
+            event.stopPropagation();
+            action(spool);
+          }}
+        >
+          {text}
+        </button>
+      ))}
     </div>
   ),
 };

@@ -12,24 +12,9 @@ import {
   visibilityFromSettings,
   initialVisibleColumns,
 } from "./materialTable.js";
+import { makeSpool } from "../testing/fakeMaterialBackend.js";
 
-function spool(fields) {
-  return {
-    manufacturer: "M",
-    name_en: "",
-    type: "PLA",
-    color: "#000000",
-    color_name_en: "Black",
-    color_name_de: "Schwarz",
-    colors: [],
-    weight_total: 1000,
-    weight_remaining: 1000,
-    location: "",
-    in_stock_spools: 1,
-    in_stock_refills: 0,
-    ...fields,
-  };
-}
+const spool = (fields) => makeSpool({ color_code: undefined, ...fields });
 
 const ids = (list) => list.map((record) => record.id);
 
@@ -134,7 +119,7 @@ describe("groupedSpools", () => {
     const groups = groupedSpools(list);
     expect(groups.map((group) => ids(group.spools))).toEqual([[1, 3], [2]]);
     expect(groups[0]).toMatchObject({
-      key: "M|PLA|Black|Schwarz||#000000",
+      key: "Maker|PLA|Black|Schwarz||#000000",
       material: "PLA",
       totalWeightRemaining: 700.5,
       totalWeightTotal: 1750,

@@ -49,3 +49,26 @@ export function makeSpool(fields) {
     ...fields,
   };
 }
+
+// The form the spool dialog hands back for a stored record, as it opens it for editing.
+export function formOfSpool(spool, fields = {}) {
+  return {
+    id: spool.id,
+    manufacturer: spool.manufacturer,
+    material: spool.type,
+    label: spool.name_en,
+    color_name_en: spool.color_name_en,
+    color_name_de: spool.color_name_de,
+    color_code: spool.color_code ?? "",
+    color: spool.color,
+    colors: spool.colors,
+    diameter: spool.diameter,
+    empty_weight: spool.weight_empty,
+    initial_weight: spool.weight_total,
+    location: spool.location,
+    price: spool.price ?? 0,
+    purchase_date: spool.purchase_date ?? "2026-01-31",
+    is_refill: spool.in_stock_refills > 0,
+    ...fields,
+  };
+}
