@@ -45,7 +45,7 @@ const header = (view, text) =>
   [...view.container.querySelectorAll("thead th")].find((th) => th.textContent.startsWith(text));
 
 let shown = null;
-const slow = { iterations: 2, warmupIterations: 0, warmupTime: 0, time: 0 };
+const slow = { iterations: 1, warmupIterations: 0, warmupTime: 0, time: 0 };
 
 describe(`material page with ${SPOOL_COUNT} spools`, () => {
   bench("sortedSpools and groupedSpools", () => {
