@@ -1,7 +1,186 @@
 #include "database/backups.hpp"
 
-namespace corvela::database {
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <vector>
 
-void check_schema_version(const AppHandle&, const std::filesystem::path&) {}
+#include <unistd.h>
+
+#include "database/paths.hpp"
+#include "database/schema.hpp"
+#include "database/sqlite.hpp"
+#include "support/diag.hpp"
+#include "support/json_write.hpp"
+#include "support/local_time.hpp"
+#include "support/utf8.hpp"
+
+namespace corvela::database {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view backup_prefix = "corvela_";
+
+struct Companion {
+    const char* extension;
+    const char* copied;
+    const char* copy_failed;
+};
+
+// Write-ahead log first: the order in which they are copied and deleted.
+constexpr Companion companions[] = {
+    {"db-wal", "  ↳ WAL-Datei mitkopiert", "⚠️ Konnte WAL-Datei nicht kopieren: {}"},
+    {"db-shm", "  ↳ SHM-Datei mitkopiert", "⚠️ Konnte SHM-Datei nicht kopieren: {}"},
+};
+
+bool file_exists(const fs::path& file) {
+    std::error_code ignored;
+    return fs::exists(file, ignored);
+}
+
+// A backup is written under a temporary name and renamed into place, so a full disk never leaves a
+// truncated copy under a backup's name, where the clean-up would count it.
+std::error_code copy_whole(const fs::path& from, const fs::path& to) {
+    fs::path partial = to;
+    partial += ".part";
+    std::error_code error;
+    if (fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, to, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+    }
+    return error;
+}
+
+std::error_code unlink_file(const fs::path& file) {
+    if (::unlink(file.c_str()) == 0) return {};
+    return std::error_code(errno, std::system_category());
+}
+
+void delete_old_backup(const fs::path& backup) {
+    if (const auto error = unlink_file(backup))
+        diag::err("⚠️ Konnte altes Backup nicht löschen: {} ({})", utf8_lossy(backup.native()), error.message());
+    else
+        diag::out("🗑️ Altes Backup gelöscht: {}", utf8_lossy(backup.filename().native()));
+    for (const auto& companion : companions) {
+        const fs::path file = companion_path(backup, companion.extension);
+        if (file_exists(file)) unlink_file(file);
+    }
+}
+
+void clean_up_backups(const fs::path& dir) {
+    std::error_code error;
+    fs::directory_iterator listing(dir, error);
+    if (error) {
+        diag::err("⚠️ Backup-Cleanup fehlgeschlagen (nicht kritisch): {}",
+                  fmt::format("Konnte Backup-Verzeichnis nicht lesen: {}", error.message()));
+        return;
+    }
+    std::vector<fs::path> backups;
+    while (auto backup = next_backup_file(listing)) backups.push_back(std::move(*backup));
+    if (backups.size() <= BACKUP_KEEP_COUNT) return;
+    std::ranges::sort(backups, {}, [](const fs::path& file) { return file.filename().native(); });
+    std::for_each(backups.begin(), backups.end() - BACKUP_KEEP_COUNT, delete_old_backup);
+}
+
+Result<std::int32_t> read_user_version(sqlite::Connection& connection) {
+    auto statement = CORVELA_TRY(connection.prepare("PRAGMA user_version"));
+    if (!CORVELA_TRY(statement.step())) return fail("Query returned no rows");
+    return statement.get<std::int32_t>(0);
+}
+
+// Whether a backup is due; the read-only connection is closed when this returns.
+bool migration_ahead(const fs::path& db_file) {
+    auto connection = sqlite::Connection::open(db_file, sqlite::OpenMode::read_only);
+    if (!connection) {
+        diag::err("⚠️ Konnte DB nicht öffnen für Version-Check: {} → Migration annehmen", connection.error());
+        return true;
+    }
+    const auto version = read_user_version(*connection);
+    if (!version) {
+        diag::err("⚠️ Konnte user_version nicht lesen: {} → Migration annehmen", version.error());
+        return true;
+    }
+    diag::out("📊 DB Schema-Version: {} (aktuell: {})", *version, SCHEMA_VERSION);
+    return *version < SCHEMA_VERSION;
+}
+
+}  // namespace
+
+Result<fs::path> backup_dir(const AppHandle& app) {
+    fs::path dir = CORVELA_TRY(app_local_data_dir(app)) / "backups";
+    if (!file_exists(dir)) {
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error) return fail(fmt::format("Konnte Backup-Verzeichnis nicht erstellen: {}", error.message()));
+    }
+    return dir;
+}
+
+std::string backup_file_name(std::chrono::system_clock::time_point when) {
+    return fmt::format("{}{}.db", backup_prefix, format_local_time(when, "%Y-%m-%d_%H%M%S"));
+}
+
+bool counts_as_backup(const fs::path& file_name) {
+    const std::string_view name = file_name.native();
+    const auto dot = name.rfind('.');
+    return dot != std::string_view::npos && dot != 0 && name.substr(dot + 1) == "db" &&
+           name.starts_with(backup_prefix) && is_valid_utf8(name);
+}
+
+Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
+                                  std::chrono::system_clock::time_point when) {
+    diag::out("💾 Erstelle Backup (Grund: {})...", reason);
+    const fs::path db_file = CORVELA_TRY(db_path(app));
+    if (!file_exists(db_file)) return fail("Datenbank existiert nicht, kein Backup möglich");
+    const fs::path dir = CORVELA_TRY(backup_dir(app));
+    const std::string name = backup_file_name(when);
+    const fs::path target = dir / name;
+    if (const auto error = copy_whole(db_file, target))
+        return fail(fmt::format("Backup fehlgeschlagen: {}", error.message()));
+    diag::out("✅ Backup erstellt: {}", name);
+    for (const auto& companion : companions) {
+        const fs::path source = companion_path(db_file, companion.extension);
+        if (!file_exists(source)) continue;
+        if (const auto error = copy_whole(source, companion_path(target, companion.extension)))
+            diag::err(fmt::runtime(companion.copy_failed), error.message());
+        else
+            diag::out(companion.copied);
+    }
+    clean_up_backups(dir);
+    return name;
+}
+
+std::optional<fs::path> next_backup_file(fs::directory_iterator& listing) {
+    while (listing != fs::directory_iterator()) {
+        fs::path entry = listing->path();
+        std::error_code error;
+        listing.increment(error);
+        // An entry the listing cannot read is passed over; an error that breaks the listing ends it.
+        if (error) listing = fs::directory_iterator();
+        if (counts_as_backup(entry.filename())) return entry;
+    }
+    return std::nullopt;
+}
+
+void check_schema_version(const AppHandle& app, const fs::path& db_file) {
+    if (!file_exists(db_file) || !migration_ahead(db_file)) {
+        diag::out("✅ Keine Migration nötig, kein Backup");
+        return;
+    }
+    diag::out("🔄 Migration erforderlich → Erstelle Auto-Backup");
+    if (auto backup = create_backup(app, "auto-migration"); !backup)
+        diag::err("⚠️ Auto-Backup fehlgeschlagen (nicht kritisch): {}", backup.error());
+}
+
+CommandAnswer create_manual_backup(const Call& call) {
+    CORVELA_CHECK(migrate_roaming_to_local(call.app()));
+    return json::quote(CORVELA_TRY(create_backup(call.app(), "manuell")));
+}
+
+CommandAnswer get_backup_dir_path(const Call& call) {
+    return json::quote(utf8_lossy(CORVELA_TRY(backup_dir(call.app())).native()));
+}
 
 }  // namespace corvela::database

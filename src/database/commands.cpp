@@ -1,5 +1,6 @@
 #include "database/commands.hpp"
 
+#include "database/backups.hpp"
 #include "database/spool_commands.hpp"
 
 namespace corvela::database {
@@ -12,6 +13,8 @@ constexpr Command commands[] = {
     {"get_spools", get_spools},
     {"save_spool", save_spool},
     {"delete_spool", delete_spool},
+    {"create_manual_backup", create_manual_backup},
+    {"get_backup_dir_path", get_backup_dir_path},
 };
 
 }  // namespace
