@@ -1,7 +1,300 @@
 #include "database/sync.hpp"
 
+#include <fmt/format.h>
+
+#include <bit>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "database/colors.hpp"
+#include "database/keys.hpp"
+#include "database/schema.hpp"
+#include "database/search_index.hpp"
+#include "support/diag.hpp"
+#include "support/hash.hpp"
+
 namespace corvela::database {
 
-Status run_seed_step(sqlite::Connection&, const AppHandle&) { return {}; }
+namespace {
+
+constexpr std::size_t KEY_SUFFIX_HEX_LEN = 6;
+constexpr std::string_view warning_title = "Warnung: Vorlagen nicht geladen";
+
+// --- statements ------------------------------------------------------------------------------------
+
+template <typename... Values>
+Status execute(sqlite::Connection& db, std::string_view sql, const Values&... values) {
+    auto statement = CORVELA_TRY(db.prepare(sql));
+    CORVELA_CHECK(statement.bind_all(values...));
+    return statement.run();
+}
+
+// The first row read by `read`, or none when anything fails: lookups never fail the synchronisation.
+template <typename Read, typename... Values>
+auto query_row(sqlite::Connection& db, std::string_view sql, Read read, const Values&... values)
+    -> std::optional<typename decltype(read(std::declval<const sqlite::Statement&>()))::value_type> {
+    auto statement = db.prepare(sql);
+    if (!statement || !statement->bind_all(values...)) return std::nullopt;
+    auto row = statement->step();
+    if (!row || !*row) return std::nullopt;
+    auto value = read(*statement);
+    if (!value) return std::nullopt;
+    return *std::move(value);
+}
+
+template <typename T>
+auto column(int index) {
+    return [index](const sqlite::Statement& row) { return row.get<T>(index); };
+}
+
+template <typename... Values>
+std::int64_t count_rows(sqlite::Connection& db, std::string_view sql, const Values&... values) {
+    return query_row(db, sql, column<std::int64_t>(0), values...).value_or(0);
+}
+
+std::optional<std::string> read_state(sqlite::Connection& db, std::string_view sql) {
+    return query_row(db, sql, column<std::string>(0));
+}
+
+void write_state(sqlite::Connection& db, std::string_view sql, const std::string& digest) {
+    (void)execute(db, sql, digest);
+}
+
+constexpr std::string_view select_bundle_hash = "SELECT value FROM seed_state WHERE key = 'seed_bundle_hash'";
+constexpr std::string_view select_index_hash = "SELECT value FROM seed_state WHERE key = 'fts_index_hash'";
+constexpr std::string_view write_bundle_hash =
+    "INSERT OR REPLACE INTO seed_state (key, value, updated_at) VALUES ('seed_bundle_hash', ?1, CURRENT_TIMESTAMP)";
+constexpr std::string_view write_index_hash =
+    "INSERT OR REPLACE INTO seed_state (key, value, updated_at) VALUES ('fts_index_hash', ?1, CURRENT_TIMESTAMP)";
+
+// --- products --------------------------------------------------------------------------------------
+
+struct ProductSyncRow {
+    std::int64_t id;
+    std::optional<std::string> sync_hash;
+    std::int64_t version;
+};
+
+Result<ProductSyncRow> read_product_row(const sqlite::Statement& row) {
+    return ProductSyncRow{CORVELA_TRY(row.get<std::int64_t>(0)), CORVELA_TRY(row.get<std::optional<std::string>>(1)),
+                          CORVELA_TRY(row.get<std::int64_t>(2))};
+}
+
+// Finds the group's product by its seed key, else by its natural key (then moved to the seed key),
+// else inserts it; answers its id.
+Result<std::int64_t> sync_product(sqlite::Connection& db, const TemplateData& f) {
+    const std::string seed_key = product_seed_key(f);
+    const std::string hash = product_sync_hash(f);
+    auto found = query_row(db, "SELECT id, sync_hash, version FROM filament_products WHERE product_seed_key = ?1",
+                           read_product_row, seed_key);
+    if (!found) {
+        found = query_row(db,
+                          "SELECT id, sync_hash, version FROM filament_products WHERE manufacturer = ?1 AND "
+                          "product_name = ?2 AND material = ?3 AND diameter = ?4",
+                          read_product_row, f.manufacturer, f.material, f.material, f.diameter);
+        if (found) {
+            std::string new_key = seed_key;
+            if (count_rows(db, "SELECT COUNT(*) FROM filament_products WHERE product_seed_key = ?1 AND id != ?2",
+                           seed_key, found->id) > 0) {
+                new_key = fmt::format("{}-{}", seed_key, found->id);
+                diag::err("⚠️  Product seed_key migration collision: '{}' → '{}'", seed_key, new_key);
+            }
+            CORVELA_CHECK(execute(db, "UPDATE filament_products SET product_seed_key = ?1 WHERE id = ?2", new_key,
+                                  found->id));
+        }
+    }
+    if (!found) {
+        CORVELA_CHECK(execute(db,
+                              "INSERT INTO filament_products (manufacturer, product_name, material, diameter, "
+                              "product_seed_key, default_empty_weight, default_initial_weight, is_system, version, "
+                              "sync_hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1, 1, ?8)",
+                              f.manufacturer, f.material, f.material, f.diameter, seed_key, f.empty_weight,
+                              f.initial_weight, hash));
+        return db.last_insert_rowid();
+    }
+    if (found->sync_hash != hash) {
+        CORVELA_CHECK(execute(db,
+                              "UPDATE filament_products SET default_empty_weight = ?1, default_initial_weight = ?2, "
+                              "version = ?3, sync_hash = ?4, deprecated = 0 WHERE id = ?5",
+                              f.empty_weight, f.initial_weight, found->version + 1, hash, found->id));
+    }
+    return found->id;
+}
+
+// --- variants --------------------------------------------------------------------------------------
+
+struct VariantSyncRow {
+    std::int64_t id;
+    std::int32_t is_customized;
+    std::optional<std::string> sync_hash;
+    std::int64_t version;
+};
+
+Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
+    return VariantSyncRow{CORVELA_TRY(row.get<std::int64_t>(0)), CORVELA_TRY(row.get<std::int32_t>(1)),
+                          CORVELA_TRY(row.get<std::optional<std::string>>(2)), CORVELA_TRY(row.get<std::int64_t>(3))};
+}
+
+std::string key_suffix(std::string_view digest_input) {
+    return "-" + hash::sha256_hex(digest_input).substr(0, KEY_SUFFIX_HEX_LEN);
+}
+
+Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {
+    const std::string variant_key = slugify(r.color_name_en);
+    const std::string hash = variant_sync_hash(r);
+    std::string seed_key = r.variant_key;
+    auto found = query_row(
+        db, "SELECT id, is_customized, sync_hash, version FROM filament_variants WHERE product_id = ?1 AND "
+            "variant_seed_key = ?2",
+        read_variant_row, product_id, seed_key);
+    if (!found) {
+        found = query_row(
+            db, "SELECT id, is_customized, sync_hash, version FROM filament_variants WHERE product_id = ?1 AND "
+                "variant_key = ?2",
+            read_variant_row, product_id, variant_key);
+        if (found) {
+            std::string new_key = seed_key;
+            if (count_rows(db,
+                           "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2 "
+                           "AND id != ?3",
+                           product_id, seed_key, found->id) > 0) {
+                new_key += key_suffix(fmt::format("{}{}", found->id, r.color_hex));
+            }
+            CORVELA_CHECK(
+                execute(db, "UPDATE filament_variants SET variant_seed_key = ?1 WHERE id = ?2", new_key, found->id));
+        }
+    }
+    const std::string colors = colors_to_text(r.colors);
+    if (found) {
+        if (found->is_customized != 0 || found->sync_hash == hash) return {};
+        return execute(db,
+                       "UPDATE filament_variants SET color_name_en = ?1, color_name_de = ?2, color_hex = ?3, "
+                       "product_code = ?4, colors = ?5, version = ?6, sync_hash = ?7, deprecated = 0 WHERE id = ?8",
+                       r.color_name_en, r.color_name_de, r.color_hex, r.color_code, colors, found->version + 1, hash,
+                       found->id);
+    }
+    if (count_rows(db, "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2",
+                   product_id, seed_key) > 0) {
+        seed_key += key_suffix(r.color_name_en + r.color_hex);
+    }
+    return execute(db,
+                   "INSERT INTO filament_variants (product_id, variant_key, variant_seed_key, variant_label, "
+                   "color_name_en, color_name_de, color_hex, product_code, colors, is_system, version, sync_hash) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 1, 1, ?10)",
+                   product_id, variant_key, seed_key, r.color_name_en, r.color_name_en, r.color_name_de, r.color_hex,
+                   r.color_code, colors, hash);
+}
+
+// --- the seed step ---------------------------------------------------------------------------------
+
+// The first n characters (not bytes) of a text, all of it when it is shorter.
+std::string_view first_characters(std::string_view text, std::size_t n) {
+    std::size_t end = 0;
+    for (; end < text.size() && n > 0; --n) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
+bool index_needs_rebuild(sqlite::Connection& db, const std::string& digest) {
+    if (!table_exists(db, "filament_search")) return false;
+    auto entries = query_row(db, "SELECT COUNT(*) FROM filament_search", column<std::int32_t>(0)).value_or(0);
+    return entries == 0 || read_state(db, select_index_hash) != digest;
+}
+
+Status synchronise(sqlite::Connection& db, std::span<const SeedFile> files) {
+    diag::out("Starte Template-Sync (Product+Variant)...");
+    auto records = CORVELA_TRY(load_seeds(files));
+    return sync_seed_templates(db, records);
+}
+
+void report_failed_sync(const AppHandle& app, const std::string& error) {
+    std::string message = fmt::format(
+        "Fehler beim Laden der Filament-Vorlagen:\n\n{}\n\nDie App startet, aber es sind keine Standard-Vorlagen "
+        "verfügbar.\nBitte prüfe die Installation oder melde diesen Fehler.",
+        error);
+    diag::err("❌ {}", message);
+    app.show_warning(std::string(warning_title), message);
+    diag::err("⚠️  Seed hash NOT updated (will retry on next start)");
+}
+
+}  // namespace
+
+std::string product_seed_key(const TemplateData& f) {
+    return fmt::format("{}|{}|{}|{}", f.manufacturer, f.product_key, f.material, shortest_decimal(f.diameter));
+}
+
+std::string product_sync_hash(const TemplateData& f) {
+    return hash::sha256_hex(fmt::format("{}|{}|{}|{}|{}|{}", f.manufacturer, f.material, f.material,
+                                        std::bit_cast<std::uint64_t>(f.diameter), f.empty_weight, f.initial_weight));
+}
+
+std::string variant_sync_hash(const TemplateData& r) {
+    return hash::sha256_hex(fmt::format("{}|{}|{}|{}", r.color_name_en, r.color_name_de, r.color_hex, r.color_code));
+}
+
+Status sync_seed_templates(sqlite::Connection& db, std::span<const TemplateData> records) {
+    // Groups in order of their first record; the records of each group in bundle order.
+    using ProductKey = std::tuple<std::string_view, std::string_view, std::uint64_t>;
+    std::map<ProductKey, std::size_t> group_of;
+    std::vector<std::vector<const TemplateData*>> groups;
+    for (const auto& record : records) {
+        ProductKey key{record.manufacturer, record.material, std::bit_cast<std::uint64_t>(record.diameter)};
+        auto [it, added] = group_of.try_emplace(key, groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(&record);
+    }
+    for (const auto& group : groups) {
+        std::int64_t product_id = CORVELA_TRY(sync_product(db, *group.front()));
+        for (const TemplateData* record : group) CORVELA_CHECK(sync_variant(db, product_id, *record));
+    }
+    diag::out("Template-Sync fertig.");
+    return {};
+}
+
+Status run_seed_step(sqlite::Connection& db, const AppHandle& app) { return run_seed_step(db, app, SEED_FILES); }
+
+Status run_seed_step(sqlite::Connection& db, const AppHandle& app, std::span<const SeedFile> files) {
+    const auto records = CORVELA_TRY(load_seeds(files));
+    const std::string digest = compute_seed_bundle_hash(records);
+    const bool rebuild_index = index_needs_rebuild(db, digest);
+    const auto stored = read_state(db, select_bundle_hash);
+
+    if (!stored) {
+        diag::out("🔄 No seed hash found, running initial sync");
+    } else if (*stored == digest) {
+        diag::out("✅ Seeds unchanged, skipping sync");
+        if (rebuild_index) {
+            diag::out("🔄 FTS index needs rebuild (empty or stale)");
+            if (auto rebuilt = rebuild_search_index(db); rebuilt) {
+                write_state(db, write_index_hash, digest);
+                diag::out("✅ FTS index rebuilt and hash updated");
+            } else {
+                diag::err("⚠️  Search index rebuild failed: {}", rebuilt.error());
+            }
+        }
+        return {};
+    } else {
+        diag::out("🔄 Seeds changed (hash {}... → {}...), running sync", first_characters(*stored, 8),
+                  first_characters(digest, 8));
+    }
+
+    if (auto synced = synchronise(db, files); !synced) {
+        report_failed_sync(app, synced.error());
+        return {};
+    }
+    write_state(db, write_bundle_hash, digest);
+    diag::out("✅ Seed hash updated: {}...", first_characters(digest, 16));
+    if (auto rebuilt = rebuild_search_index(db); rebuilt) {
+        write_state(db, write_index_hash, digest);
+    } else {
+        diag::err("⚠️  Search index rebuild failed: {}", rebuilt.error());
+    }
+    return {};
+}
 
 }  // namespace corvela::database

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/test_app.hpp"
+
+#include "database/init_database.hpp"
+#include "database/search_index.hpp"
+#include "database/seeds.hpp"
+#include "database/sqlite.hpp"
+#include "database/sync.hpp"
+#include "support/hash.hpp"
+
+namespace corvela::database {
+namespace {
+
+using test::Printed;
+using test::TestApp;
+
+const std::string shipped_digest = [] {
+    auto records = load_seeds();
+    return records ? compute_seed_bundle_hash(*records) : records.error();
+}();
+
+std::string shipped_text() { return std::string(SEED_FILES.front().text); }
+
+// The shipped bundle with its first occurrence of `from` replaced.
+std::string edited_bundle(std::string_view from, std::string_view to) {
+    std::string text = shipped_text();
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+std::vector<std::string> first_start_lines() {
+    return {"🔄 No seed hash found, running initial sync",
+            "Starte Template-Sync (Product+Variant)...",
+            "Template-Sync fertig.",
+            "✅ Seed hash updated: " + shipped_digest.substr(0, 16) + "...",
+            "🔄 Rebuilding search index...",
+            "✅ Search index rebuilt: 242 entries"};
+}
+
+class SeedStep : public ::testing::Test {
+protected:
+    struct Start {
+        Status status;
+        Printed printed;
+        // The lines of the seed step: between the last migration and the closing line.
+        std::vector<std::string> seed_lines() const {
+            const auto& out = printed.out;
+            auto begin = std::ranges::find(out, "✅ Migration v5 complete");
+            auto end = std::ranges::find_if(out, [](const std::string& l) { return l.starts_with("✅ DB initialisiert"); });
+            if (begin == out.end() || end == out.end() || end < begin) return {"(seed step not found)"};
+            return {begin + 1, end};
+        }
+    };
+
+    Start start() {
+        Start s;
+        s.printed = test::capture_output([&] { s.status = init_database(app()); });
+        return s;
+    }
+
+    // The seed step alone on a connection of its own, with the given bundle.
+    Start seed_step(std::string_view bundle) {
+        auto db = connection();
+        const SeedFile files[] = {{"bambu_lab.json", bundle}};
+        Start s;
+        s.printed = test::capture_output([&] { s.status = run_seed_step(db, app(), files); });
+        return s;
+    }
+
+    sqlite::Connection connection() {
+        auto db = sqlite::Connection::open(app().db_file());
+        EXPECT_TRUE(db) << db.error();
+        return std::move(*db);
+    }
+
+    void sql(std::string_view statement) {
+        auto db = connection();
+        auto done = db.exec(statement);
+        ASSERT_TRUE(done) << statement << ": " << done.error();
+    }
+
+    std::int64_t number(std::string_view query) {
+        auto db = connection();
+        auto statement = db.prepare(query);
+        if (!statement) return -1;
+        auto row = statement->step();
+        if (!row || !*row) return -1;
+        return statement->get<std::int64_t>(0).value_or(-1);
+    }
+
+    std::string text(std::string_view query) {
+        auto db = connection();
+        auto statement = db.prepare(query);
+        if (!statement) return "(" + statement.error() + ")";
+        auto row = statement->step();
+        if (!row || !*row) return "(no row)";
+        return statement->get<std::optional<std::string>>(0).value_or(std::nullopt).value_or("(null)");
+    }
+
+    void first_start() {
+        auto s = start();
+        ASSERT_TRUE(s.status) << s.status.error();
+        ASSERT_EQ(s.seed_lines(), first_start_lines());
+    }
+
+    // Lets the next start synchronise again with the shipped bundle.
+    void forget_bundle() { sql("DELETE FROM seed_state WHERE key = 'seed_bundle_hash'"); }
+
+    static constexpr std::string_view pla_black =
+        "FROM filament_variants v JOIN filament_products p ON v.product_id = p.id "
+        "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Black'";
+
+    TestApp& app() { return *app_; }
+    void fresh_app() { app_ = std::make_unique<TestApp>(); }
+
+private:
+    std::unique_ptr<TestApp> app_ = std::make_unique<TestApp>();
+};
+
+TEST_F(SeedStep, FirstStartFillsTheCatalogue) {
+    auto s = start();
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.seed_lines(), first_start_lines());
+    EXPECT_TRUE(s.printed.err.empty());
+    EXPECT_TRUE(app().warnings().empty());
+
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products WHERE is_system = 1 AND version = 1"), 39);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants WHERE is_system = 1 AND version = 1"), 242);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search"), 242);
+    EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'seed_bundle_hash'"), shipped_digest);
+    EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'fts_index_hash'"), shipped_digest);
+    EXPECT_EQ(number("PRAGMA user_version"), 4);
+
+    // the first record of a product decides its default weights
+    EXPECT_EQ(number("SELECT default_initial_weight FROM filament_products WHERE material = 'PAHT-CF'"), 500);
+    EXPECT_EQ(number("SELECT default_initial_weight FROM filament_products WHERE material = 'PA6-CF'"), 1000);
+    EXPECT_EQ(number("SELECT default_initial_weight FROM filament_products WHERE material = 'PET-CF'"), 1000);
+
+    EXPECT_EQ(text("SELECT product_seed_key || '/' || product_name || '/' || sync_hash FROM filament_products "
+                   "WHERE material = 'PLA Basic'"),
+              "Bambu Lab|pla_basic|PLA Basic|1.75/PLA Basic/" +
+                  hash::sha256_hex("Bambu Lab|PLA Basic|PLA Basic|4610560118520545280|250|1000"));
+    EXPECT_EQ(text("SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.variant_label || '/' || "
+                   "v.product_code || '/' || v.colors || '/' || v.sync_hash " + std::string(pla_black)),
+              "black/black/Black/10101//" + hash::sha256_hex("Black|Schwarz|#000000|10101"));
+    EXPECT_EQ(text("SELECT variant_key || '/' || variant_seed_key FROM filament_variants WHERE color_name_en = "
+                   "'Jade White'"),
+              "jade-white/jade_white");
+    EXPECT_EQ(text("SELECT colors FROM filament_variants WHERE color_name_en = 'Dawn Radiance'"),
+              R"(["#EC984C","#6CD4BC","#A66EB9","#D87694"])");
+    EXPECT_EQ(text("SELECT color_name_de FROM filament_variants WHERE color_name_en = 'Frozen'"), "");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search WHERE filament_search MATCH 'Morgenglanz'"), 1);
+}
+
+TEST_F(SeedStep, SecondStartSkipsTheSync) {
+    first_start();
+    auto s = start();
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.seed_lines(), std::vector<std::string>{"✅ Seeds unchanged, skipping sync"});
+    EXPECT_TRUE(s.printed.err.empty());
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants WHERE version = 1"), 242);
+}
+
+TEST_F(SeedStep, UnchangedBundleRepairsAnEmptyOrStaleIndex) {
+    const std::vector<std::pair<const char*, const char*>> damages = {
+        {"emptied index", "DELETE FROM filament_search"},
+        {"deleted index digest", "DELETE FROM seed_state WHERE key = 'fts_index_hash'"},
+        {"stale index digest", "UPDATE seed_state SET value = 'older' WHERE key = 'fts_index_hash'"},
+    };
+    first_start();
+    for (const auto& [what, damage] : damages) {
+        sql(damage);
+        auto s = start();
+        ASSERT_TRUE(s.status) << s.status.error();
+        EXPECT_EQ(s.seed_lines(), (std::vector<std::string>{"✅ Seeds unchanged, skipping sync",
+                                                            "🔄 FTS index needs rebuild (empty or stale)",
+                                                            "🔄 Rebuilding search index...",
+                                                            "✅ Search index rebuilt: 242 entries",
+                                                            "✅ FTS index rebuilt and hash updated"}))
+            << what;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search"), 242) << what;
+        EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'fts_index_hash'"), shipped_digest) << what;
+    }
+}
+
+TEST_F(SeedStep, WithoutTheIndexTableTheDigestsAreStillWritten) {
+    first_start();
+    sql("DROP TABLE filament_search");
+    sql("DELETE FROM seed_state");
+    auto s = seed_step(shipped_text());
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.printed.out, (std::vector<std::string>{"🔄 No seed hash found, running initial sync",
+                                                       "Starte Template-Sync (Product+Variant)...",
+                                                       "Template-Sync fertig.",
+                                                       "✅ Seed hash updated: " + shipped_digest.substr(0, 16) + "..."}));
+    EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'fts_index_hash'"), shipped_digest);
+
+    auto again = seed_step(shipped_text());
+    EXPECT_EQ(again.printed.out, std::vector<std::string>{"✅ Seeds unchanged, skipping sync"});
+}
+
+TEST_F(SeedStep, StoredDigestThatDiffersShowsItsFirstCharacters) {
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"abc", "abc"}, {"0123456789abcdef", "01234567"}, {"äöüäöüäöüä", "äöüäöüäö"}};
+    first_start();
+    for (const auto& [value, shown] : stored) {
+        sql("UPDATE seed_state SET value = '" + value + "' WHERE key = 'seed_bundle_hash'");
+        auto s = start();
+        ASSERT_TRUE(s.status) << s.status.error();
+        auto lines = s.seed_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], "🔄 Seeds changed (hash " + shown + "... → " + shipped_digest.substr(0, 8) +
+                                "...), running sync");
+        auto expected = first_start_lines();
+        expected.erase(expected.begin());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), expected);
+        // nothing changed in the bundle, so nothing was written
+        EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants WHERE version = 1"), 242);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products WHERE version = 1"), 39);
+    }
+}
+
+TEST_F(SeedStep, ChangedColourUpdatesTheVariantUnlessCustomised) {
+    for (bool customised : {false, true}) {
+        fresh_app();
+        first_start();
+        if (customised) sql("UPDATE filament_variants SET is_customized = 1 WHERE color_hex = '#000000' AND product_code = '10101'");
+        const std::string bundle = edited_bundle("\"color_hex\": \"#000000\"", "\"color_hex\": \"#0A0A0A\"");
+        auto s = seed_step(bundle);
+        ASSERT_TRUE(s.status) << s.status.error();
+        auto records = load_seeds(std::vector<SeedFile>{{"b", bundle}});
+        ASSERT_TRUE(records);
+        const std::string digest = compute_seed_bundle_hash(*records);
+        EXPECT_EQ(s.printed.out.front(), "🔄 Seeds changed (hash " + shipped_digest.substr(0, 8) + "... → " +
+                                             digest.substr(0, 8) + "...), running sync");
+        EXPECT_EQ(s.printed.out.back(),
+                  customised ? "✅ Search index rebuilt: 241 entries" : "✅ Search index rebuilt: 242 entries");
+        EXPECT_EQ(text("SELECT v.color_hex || '/' || v.version || '/' || ifnull(v.sync_hash, '') " + std::string(pla_black)),
+                  customised ? "#000000/1/" + hash::sha256_hex("Black|Schwarz|#000000|10101")
+                             : "#0A0A0A/2/" + hash::sha256_hex("Black|Schwarz|#0A0A0A|10101"))
+            << customised;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants WHERE version = 1"), customised ? 242 : 241);
+        EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'seed_bundle_hash'"), digest);
+        EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'fts_index_hash'"), digest);
+    }
+}
+
+TEST_F(SeedStep, ChangedWeightUpdatesTheProduct) {
+    first_start();
+    auto s = seed_step(edited_bundle("\"empty_weight\": 250", "\"empty_weight\": 245"));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(text("SELECT default_empty_weight || '/' || version FROM filament_products WHERE material = 'PLA Basic'"),
+              "245/2");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products WHERE version = 1"), 38);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants WHERE version = 1"), 242);
+}
+
+TEST_F(SeedStep, ProductFoundByItsNaturalKeyMovesToTheSeedKey) {
+    first_start();
+    const std::string seed_key = "Bambu Lab|pla_basic|PLA Basic|1.75";
+    const std::int64_t id = number("SELECT id FROM filament_products WHERE material = 'PLA Basic'");
+    sql("UPDATE filament_products SET product_seed_key = 'legacy', sync_hash = NULL WHERE material = 'PLA Basic'");
+    forget_bundle();
+    auto s = start();
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_TRUE(s.printed.err.empty());
+    EXPECT_EQ(text("SELECT product_seed_key || '/' || version FROM filament_products WHERE id = " + std::to_string(id)),
+              seed_key + "/2");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
+
+    // An unreadable row that holds the seed key is not found by it, so the natural key finds the product,
+    // whose move then collides and takes its id as suffix.
+    sql("UPDATE filament_products SET product_seed_key = 'legacy' WHERE id = " + std::to_string(id));
+    sql("INSERT INTO filament_products (manufacturer, product_name, material, diameter, product_seed_key, "
+        "default_empty_weight, default_initial_weight, version) VALUES ('Other', 'X', 'X', 1.75, '" + seed_key +
+        "', 250, 1000, NULL)");
+    forget_bundle();
+    auto collided = start();
+    ASSERT_TRUE(collided.status) << collided.status.error();
+    const std::string moved = seed_key + "-" + std::to_string(id);
+    EXPECT_EQ(collided.printed.err,
+              std::vector<std::string>{"⚠️  Product seed_key migration collision: '" + seed_key + "' → '" + moved + "'"});
+    EXPECT_EQ(text("SELECT product_seed_key FROM filament_products WHERE id = " + std::to_string(id)), moved);
+    EXPECT_TRUE(app().warnings().empty());
+}
+
+TEST_F(SeedStep, VariantFoundByItsVariantKeyMovesToTheSeedKey) {
+    for (bool customised : {false, true}) {
+        fresh_app();
+        first_start();
+        const std::string id = std::to_string(number("SELECT v.id " + std::string(pla_black)));
+        sql("UPDATE filament_variants SET variant_seed_key = 'legacy-black', sync_hash = NULL, is_customized = " +
+            std::string(customised ? "1" : "0") + " WHERE id = " + id);
+        forget_bundle();
+        auto s = start();
+        ASSERT_TRUE(s.status) << s.status.error();
+        EXPECT_EQ(text("SELECT variant_seed_key || '/' || version || '/' || ifnull(sync_hash, 'none') FROM "
+                       "filament_variants WHERE id = " + id),
+                  customised ? "black/1/none" : "black/2/" + hash::sha256_hex("Black|Schwarz|#000000|10101"))
+            << customised;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
+    }
+}
+
+TEST_F(SeedStep, VariantMoveThatCollidesTakesADigestSuffix) {
+    first_start();
+    const std::string product = std::to_string(number("SELECT p.id " + std::string(pla_black)));
+    const std::string id = std::to_string(number("SELECT v.id " + std::string(pla_black)));
+    sql("UPDATE filament_variants SET variant_seed_key = 'legacy-black' WHERE id = " + id);
+    // unreadable (its version is NULL), so the seed key lookup does not find it
+    sql("INSERT INTO filament_variants (product_id, variant_key, variant_seed_key, variant_label, color_name_en, "
+        "color_name_de, color_hex, version) VALUES (" + product + ", 'other', 'black', 'Other', 'Other', '', '#123456', NULL)");
+    forget_bundle();
+    auto s = start();
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_TRUE(s.printed.err.empty());
+    EXPECT_EQ(text("SELECT variant_seed_key FROM filament_variants WHERE id = " + id),
+              "black-" + hash::sha256_hex(id + "#000000").substr(0, 6));
+}
+
+TEST_F(SeedStep, NewVariantWhoseSeedKeyIsTakenGetsADigestSuffix) {
+    first_start();
+    const std::string product = std::to_string(number("SELECT p.id " + std::string(pla_black)));
+    sql("DELETE FROM filament_variants WHERE id = (SELECT v.id " + std::string(pla_black) + ")");
+    sql("INSERT INTO filament_variants (product_id, variant_key, variant_seed_key, variant_label, color_name_en, "
+        "color_name_de, color_hex, version) VALUES (" + product + ", 'other', 'black', 'Other', 'Other', '', '#123456', NULL)");
+    forget_bundle();
+    auto s = start();
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(text("SELECT v.variant_seed_key || '/' || v.variant_key || '/' || v.version " + std::string(pla_black)),
+              "black-" + hash::sha256_hex("Black#000000").substr(0, 6) + "/black/1");
+}
+
+TEST_F(SeedStep, WriteFailingHalfWayIsReportedAndRetriedAtTheNextStart) {
+    first_start();
+    sql("DELETE FROM filament_variants");
+    sql("DELETE FROM filament_products");
+    sql("DELETE FROM seed_state");
+    sql("PRAGMA user_version = 0");
+    sql("CREATE TRIGGER no_gold BEFORE INSERT ON filament_variants WHEN NEW.color_name_en = 'Gold' "
+        "BEGIN SELECT RAISE(ABORT, 'no gold today'); END");
+
+    auto failed = start();
+    ASSERT_TRUE(failed.status) << failed.status.error();
+    EXPECT_EQ(failed.seed_lines(), (std::vector<std::string>{"🔄 No seed hash found, running initial sync",
+                                                             "Starte Template-Sync (Product+Variant)..."}));
+    const std::string message =
+        "Fehler beim Laden der Filament-Vorlagen:\n\nno gold today\n\nDie App startet, aber es sind keine "
+        "Standard-Vorlagen verfügbar.\nBitte prüfe die Installation oder melde diesen Fehler.";
+    std::vector<std::string> expected_err = test::split_lines("❌ " + message);
+    expected_err.push_back("⚠️  Seed hash NOT updated (will retry on next start)");
+    EXPECT_EQ(failed.printed.err, expected_err);
+    EXPECT_EQ(app().warnings(), (std::vector<test::Warning>{{"Warnung: Vorlagen nicht geladen", message}}));
+    EXPECT_EQ(failed.printed.out.back(), "✅ DB initialisiert (Schema-Version: 4)");
+    EXPECT_EQ(number("PRAGMA user_version"), 4);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM seed_state"), 0);
+    // the rows before the failing one stay: the first product and its variants up to Gold
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 16);
+
+    sql("DROP TRIGGER no_gold");
+    auto retried = start();
+    ASSERT_TRUE(retried.status) << retried.status.error();
+    EXPECT_EQ(retried.seed_lines(), first_start_lines());
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants WHERE version = 1"), 242);
+    EXPECT_EQ(app().warnings().size(), 1u);
+}
+
+TEST_F(SeedStep, BundleThatCannotBeParsedFailsTheStep) {
+    first_start();
+    auto s = seed_step("[{\"manufacturer\": 1}]");
+    ASSERT_FALSE(s.status);
+    EXPECT_TRUE(s.status.error().starts_with("JSON ungültig (bambu_lab.json): invalid type: integer `1`"))
+        << s.status.error();
+    EXPECT_TRUE(s.printed.out.empty());
+    EXPECT_TRUE(s.printed.err.empty());
+    EXPECT_TRUE(app().warnings().empty());
+}
+
+TEST(SyncHashes, InputsOfTheFirstShippedRecord) {
+    auto records = load_seeds();
+    ASSERT_TRUE(records);
+    const TemplateData& first = records->front();
+    EXPECT_EQ(product_seed_key(first), "Bambu Lab|pla_basic|PLA Basic|1.75");
+    EXPECT_EQ(product_sync_hash(first),
+              hash::sha256_hex("Bambu Lab|PLA Basic|PLA Basic|4610560118520545280|250|1000"));
+    EXPECT_EQ(variant_sync_hash(first), hash::sha256_hex("Black|Schwarz|#000000|10101"));
+}
+
+}  // namespace
+}  // namespace corvela::database
