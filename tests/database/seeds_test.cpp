@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,14 @@ TEST(LoadSeeds, ShippedBundleDerivesEveryKey) {
         EXPECT_FALSE(r.product_key.empty());
         EXPECT_FALSE(r.variant_key.empty());
     }
+}
+
+TEST(SeedFiles, HoldTheShippedFileByteForByte) {
+    std::ifstream in(CORVELA_SOURCE_DIR "/seed/bambu_lab.json", std::ios::binary);
+    const std::string source(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(SEED_FILES.size(), 1u);
+    EXPECT_EQ(SEED_FILES[0].name, "bambu_lab.json");
+    EXPECT_EQ(SEED_FILES[0].text, source);
 }
 
 TEST(LoadSeeds, AcceptsTheArrayFormAndSkipsUnknownKeys) {
