@@ -292,6 +292,34 @@ TEST_F(SeedStep, ProductFoundByItsNaturalKeyMovesToTheSeedKey) {
     EXPECT_TRUE(app().warnings().empty());
 }
 
+// A custom product made while the seed product was missing is adopted: seed key, weights and its
+// plain variants follow the bundle, but it stays a custom product.
+TEST_F(SeedStep, CustomProductWithTheNaturalKeyOfASeedProductIsAdopted) {
+    first_start();
+    sql("DELETE FROM filament_variants");
+    sql("DELETE FROM filament_products");
+    sql("DELETE FROM seed_state");
+    sql("INSERT INTO filament_products (manufacturer, product_name, material, diameter, product_seed_key, "
+        "default_empty_weight, default_initial_weight) VALUES ('Bambu Lab', 'PLA Basic', 'PLA Basic', 1.75, "
+        "'custom|bambu-lab|pla-basic', 200, 800)");
+    const std::string product = std::to_string(number("SELECT id FROM filament_products"));
+    sql("INSERT INTO filament_variants (product_id, variant_key, variant_seed_key, variant_label, color_name_en, "
+        "color_name_de, color_hex) VALUES (" + product + ", 'black', 'custom-black', 'Black', 'Black', 'Schwarz', '#111111')");
+    auto s = start();
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_TRUE(s.printed.err.empty());
+    EXPECT_EQ(text("SELECT product_seed_key || '/' || default_empty_weight || '/' || default_initial_weight || '/' || "
+                   "version || '/' || is_system FROM filament_products WHERE id = " + product),
+              "Bambu Lab|pla_basic|PLA Basic|1.75/250/1000/2/0");
+    EXPECT_EQ(text("SELECT variant_seed_key || '/' || color_hex || '/' || version || '/' || is_system FROM "
+                   "filament_variants WHERE product_id = " + product + " AND variant_key = 'black'"),
+              "black/#000000/2/0");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
+    // the index takes system products only
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search"), 212);
+}
+
 TEST_F(SeedStep, VariantFoundByItsVariantKeyMovesToTheSeedKey) {
     for (bool customised : {false, true}) {
         fresh_app();
