@@ -95,7 +95,9 @@ void App::run() {
             return G_SOURCE_REMOVE;
         },
         this, nullptr);
+    running_ = true;
     gtk_main();
+    running_ = false;
     const int code = exit_code_;
     for (auto& window : windows_)
         if (window->widget) gtk_widget_destroy(std::exchange(window->widget, nullptr));
@@ -104,7 +106,8 @@ void App::run() {
 
 void App::exit(int code) {
     exit_code_ = code;
-    gtk_main_quit();
+    if (running_) gtk_main_quit();
+    else std::exit(code);
 }
 
 // The loop is ready: windows first, then the setup hook, which runs to its end before anything else.
@@ -208,6 +211,11 @@ Status App::create_window(const WindowConfig& config) {
     gtk_box_pack_end(GTK_BOX(window->box), GTK_WIDGET(view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(widget), window->box);
 
+    // window.close() and a WebDriver closing its browsing context end up here.
+    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer widget) {
+                         gtk_widget_destroy(GTK_WIDGET(widget));
+                     }),
+                     widget);
     g_signal_connect(widget, "destroy", G_CALLBACK(+[](GtkWidget* destroyed, gpointer self) {
                          static_cast<App*>(self)->close_window(destroyed);
                      }),
@@ -251,7 +259,7 @@ void App::dispatch_menu_event(const std::string& id) {
 void App::close_window(GtkWidget* widget) {
     for (auto& window : windows_)
         if (window->widget == widget) window->widget = nullptr;
-    if (std::ranges::none_of(windows_, [](const auto& window) { return window->widget != nullptr; })) exit(0);
+    if (running_ && std::ranges::none_of(windows_, [](const auto& window) { return window->widget != nullptr; })) exit(0);
 }
 
 namespace {

@@ -86,6 +86,7 @@ private:
     std::vector<std::unique_ptr<Window>> windows_;
     std::unique_ptr<IpcRouter> router_;
     bool automated_ = false;
+    bool running_ = false;
     int exit_code_ = 0;
 };
 

@@ -38,10 +38,12 @@ const std::array<std::vector<BlockedEntry>, 10>& option_rows() {
 constexpr const char* script_template = R"JS((() => {
   const origin = %ORIGIN%;
   if (origin !== null && window.location.origin !== origin) return;
+  // WebKitGTK reports Shift+Tab (ISO_Left_Tab) as an "Unidentified" key; its code still names the key.
+  const keyOf = (event) => String(event.key === "Unidentified" ? event.code : event.key).toLowerCase();
   for (const [key, alt, ctrl, meta, shift] of %KEYS%) {
     window.addEventListener("keydown", (event) => {
       if (event.altKey === alt && event.ctrlKey === ctrl && event.metaKey === meta && event.shiftKey === shift &&
-          String(event.key).toLowerCase() === key) event.preventDefault();
+          keyOf(event) === key) event.preventDefault();
     }, true);
   }
   for (const name of %EVENTS%) window.addEventListener(name, (event) => event.preventDefault(), true);
