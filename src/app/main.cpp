@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/run.hpp"
 
-int main() {
-    std::puts("Corvela: the desktop program is not there yet; the database layer and its tests are.");
-    return 0;
-}
+int main() { corvela::app::run(); }
