@@ -13,8 +13,9 @@ describe("the native menu bar", () => {
     home = freshHome();
     app = launch({ env: home.env });
     await waitFor(() => windowsByTitle("Corvela").then((ids) => ids.length === 1), { what: "window main" });
-    // The menu bar is set by the setup hook; give the loop a moment to lay it out.
-    await sleep(500);
+    // The setup hook prepares the database before it sets the menu bar.
+    await waitFor(() => app.stdout().includes("✅ DB initialisiert"), { what: "the database step", timeout: 20000 });
+    await sleep(300);
   });
 
   afterEach(async () => {
