@@ -1,6 +1,7 @@
 #include "database/commands.hpp"
 
 #include "database/backups.hpp"
+#include "database/legacy_spools.hpp"
 #include "database/spool_commands.hpp"
 
 namespace corvela::database {
@@ -13,6 +14,7 @@ constexpr Command commands[] = {
     {"get_spools", get_spools},
     {"save_spool", save_spool},
     {"delete_spool", delete_spool},
+    {"manual_migrate_json", manual_migrate_json},
     {"create_manual_backup", create_manual_backup},
     {"get_backup_dir_path", get_backup_dir_path},
 };
