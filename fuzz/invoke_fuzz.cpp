@@ -10,10 +10,9 @@
 
 #include "database/commands.hpp"
 #include "fuzz_app.hpp"
-#if __has_include("database/init_database.hpp")
 #include "database/init_database.hpp"
-#define CORVELA_FUZZ_HAS_INIT 1
-#endif
+#include "database/paths.hpp"
+#include "database/sqlite.hpp"
 
 namespace {
 
@@ -29,12 +28,18 @@ const corvela::fuzz::FuzzApp& app() {
     return instance;
 }
 
+// Now and then the rows the runs stored go, so that a long run does not slow down as the tables grow.
+void clear_user_rows() {
+    using namespace corvela::database;
+    auto db = sqlite::Connection::open(*db_path(app()));
+    if (!db || !db->exec("DELETE FROM spools; DELETE FROM filament_variants WHERE is_system = 0;"
+                         "DELETE FROM filament_products WHERE is_system = 0")) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-#ifdef CORVELA_FUZZ_HAS_INIT
     if (!corvela::database::init_database(app())) std::abort();
-#endif
     return 0;
 }
 
@@ -49,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     IpcPayload payload = raw ? IpcPayload(std::vector<std::uint8_t>(data + 1, data + size))
                              : IpcPayload(nlohmann::json::parse(text, nullptr, false));
     if (!raw && std::get<nlohmann::json>(payload).is_discarded()) payload = nlohmann::json(std::string(text));
+
+    static unsigned runs = 0;
+    if (++runs % 1024 == 0) clear_user_rows();
 
     const auto answer = invoke_handler(command, payload, app());
     if (answer && *answer && !nlohmann::json::accept(**answer)) std::abort();
