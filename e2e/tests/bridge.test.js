@@ -64,6 +64,24 @@ describe("the page and the bridge", () => {
     });
   });
 
+  it("sends a link meant for a new window to the opener, which refuses it, and stays on the page", async () => {
+    const { browser } = session;
+    await browser.execute(() => {
+      const link = document.createElement("a");
+      link.id = "external";
+      link.href = "https://example.org/";
+      link.target = "_blank";
+      link.textContent = "extern";
+      document.body.append(link);
+      window.__clicks = [];
+      window.addEventListener("click", (e) => window.__clicks.push(e.defaultPrevented));
+    });
+    await (await browser.$("#external")).click();
+    assert.deepEqual(await browser.execute(() => window.__clicks), [true]);
+    assert.equal(await browser.getUrl(), "corvela://localhost/index.html");
+    assert.deepEqual(await browser.getWindowHandles().then((handles) => handles.length), 1);
+  });
+
   it("answers a granted command that the shell does not offer instead of hanging", async () => {
     const answer = await invoke(session.browser, "plugin:fs|remove", { path: "x", options: local });
     assert.equal(answer.err, "Command plugin:fs|remove is not offered by this program");

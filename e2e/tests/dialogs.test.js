@@ -52,3 +52,46 @@ describe("the page's alert and confirm", () => {
   });
 });
 
+
+describe("the dialog service's own commands", () => {
+  let home;
+  let session;
+
+  before(async () => {
+    home = freshHome();
+    session = await startSession({ env: home.env });
+  });
+
+  after(async () => {
+    await session?.close();
+    home?.remove();
+  });
+
+  it("message resolves once its box is closed; ask answers yes and no", async () => {
+    const { browser } = session;
+    const call = (cmd, args) =>
+      browser.execute((cmd, args) => {
+        window.__answer = undefined;
+        window.__CORVELA_INTERNALS__.invoke(cmd, args).then(
+          (value) => (window.__answer = { ok: value }),
+          (error) => (window.__answer = { err: error }),
+        );
+      }, cmd, args);
+    const answer = () => waitFor(() => browser.execute(() => window.__answer), { what: "the answer" });
+
+    await call("plugin:dialog|message", { message: "Gespeichert.", title: "Hinweis", kind: "warning" });
+    assert.equal(await browser.execute(() => window.__answer ?? "pending"), "pending");
+    await answerDialog("Hinweis");
+    assert.deepEqual(await answer(), { ok: "Ok" });
+
+    await call("plugin:dialog|ask", { message: "Löschen?", title: "Frage", yesButtonLabel: "Ja", noButtonLabel: "Nein" });
+    await answerDialog("Frage", "Return");
+    assert.deepEqual(await answer(), { ok: true });
+    await call("plugin:dialog|ask", { message: "Löschen?", title: "Frage" });
+    await answerDialog("Frage", "Escape");
+    assert.deepEqual(await answer(), { ok: false });
+
+    await call("plugin:dialog|message", { message: "x", kind: "loud" });
+    assert.deepEqual(await answer(), { err: 'invalid args `kind` for command `message`: unknown message kind "loud"' });
+  });
+});

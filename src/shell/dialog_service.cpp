@@ -32,12 +32,12 @@ struct Kind {
 constexpr std::array kinds{Kind{"info", MessageKind::info}, Kind{"warning", MessageKind::warning},
                            Kind{"error", MessageKind::error}};
 
-Result<MessageKind> kind_option(const json& args) {
+Result<MessageKind> kind_option(const json& args, std::string_view command) {
     auto it = args.find("kind");
     if (it == args.end() || it->is_null()) return MessageKind::info;
     for (const auto& kind : kinds)
         if (it->is_string() && it->get<std::string>() == kind.name) return kind.kind;
-    return fail(fmt::format("invalid args `kind` for command `{}`: unknown message kind {}", "dialog", it->dump()));
+    return fail(fmt::format("invalid args `kind` for command `{}`: unknown message kind {}", command, json_text(*it)));
 }
 
 // Button labels left to right; the answer is what the page learns about the pressed one.
@@ -66,7 +66,7 @@ Result<Buttons> message_buttons(const json& args) {
     if (auto l = labels("OkCustom", 1)) return Buttons{*l, {(*l)[0]}};
     if (auto l = labels("OkCancelCustom", 2)) return Buttons{{(*l)[1], (*l)[0]}, {(*l)[1], (*l)[0]}};
     if (auto l = labels("YesNoCancelCustom", 3)) return Buttons{{(*l)[2], (*l)[1], (*l)[0]}, {(*l)[2], (*l)[1], (*l)[0]}};
-    return fail(fmt::format("invalid args `buttons` for command `message`: {}", it->dump()));
+    return fail(fmt::format("invalid args `buttons` for command `message`: {}", json_text(*it)));
 }
 
 Result<Buttons> ask_buttons(const json& args) {
@@ -103,7 +103,7 @@ Status show(const Command& command, const ServiceCall& call, Responder& respond)
     MessageBox box{
         .title = text_option(*args, "title", call.host.product_name()),
         .text = (*args)["message"].get<std::string>(),
-        .kind = CORVELA_TRY(kind_option(*args)),
+        .kind = CORVELA_TRY(kind_option(*args, command.name)),
         .buttons = buttons.labels,
         .parent = call.host.main_window(),
     };
