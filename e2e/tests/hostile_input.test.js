@@ -1,0 +1,103 @@
+// What the page's own calls cannot reach: files behind symlinks planted in the data folder, and the
+// bridge from a page of another origin.
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, symlinkSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+
+import { freshHome, invoke, startSession, utf8, waitFor } from "../lib/harness.js";
+
+const local = { baseDir: 15 };
+
+describe("hostile input at the bridge", () => {
+  let home;
+  let session;
+  let server;
+  let foreign;
+
+  before(async () => {
+    home = freshHome();
+    mkdirSync(join(home.home, "outside"), { recursive: true });
+    writeFileSync(join(home.home, "outside", "secret.txt"), "secret");
+    mkdirSync(home.dataDir, { recursive: true });
+    symlinkSync(join(home.home, "outside", "secret.txt"), join(home.dataDir, "settings.json"));
+    symlinkSync(join(home.home, "outside"), join(home.dataDir, "elsewhere"));
+    server = createServer((_, response) => {
+      response.writeHead(200, { "content-type": "text/html" });
+      response.end("<!doctype html><title>foreign</title><p>foreign page</p>");
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    foreign = `http://127.0.0.1:${server.address().port}/`;
+    session = await startSession({ env: home.env });
+    await waitFor(() => session.browser.execute(() => document.getElementById("root")?.childElementCount > 0), {
+      what: "the first render",
+    });
+  });
+
+  after(async () => {
+    await session?.close();
+    server?.close();
+    home?.remove();
+  });
+
+  it("refuses a file that a symlink inside the scope leads out of it", async () => {
+    const { browser } = session;
+    const read = await invoke(browser, "plugin:fs|read_text_file", { path: "settings.json", options: local });
+    assert.equal(read.err, `forbidden path: ${join(home.dataDir, "settings.json")}`);
+    const written = await invoke(browser, "plugin:fs|write_text_file", utf8.bytes("x"), {
+      headers: { path: encodeURIComponent("elsewhere/planted.txt"), options: JSON.stringify(local) },
+    });
+    assert.equal(written.err, `forbidden path: ${join(home.dataDir, "elsewhere/planted.txt")}`);
+    assert.ok(!existsSync(join(home.home, "outside", "planted.txt")));
+    const made = await invoke(browser, "plugin:fs|mkdir", { path: "elsewhere/new", options: { ...local, recursive: true } });
+    assert.ok(made.err?.startsWith("forbidden path: "), JSON.stringify(made));
+    assert.ok(!existsSync(join(home.home, "outside", "new")));
+  });
+
+  it("refuses service commands that window main is not granted", async () => {
+    for (const cmd of ["plugin:opener|open_path", "plugin:fs|remove", "plugin:fs|read_dir", "plugin:shell|execute"]) {
+      const answer = await invoke(session.browser, cmd, { path: home.dataDir, options: local });
+      assert.ok(answer.err, `${cmd}: ${JSON.stringify(answer)}`);
+    }
+  });
+
+  // Open: the shell judges a call by the view's address, and a frame shares the view's channel.
+  it("refuses calls from a frame of another origin inside the page", { todo: "the bridge cannot tell frames apart yet" }, async () => {
+    const { browser } = session;
+    await browser.execute((src) => {
+      const frame = document.createElement("iframe");
+      frame.id = "foreign-frame";
+      frame.src = src;
+      document.body.appendChild(frame);
+    }, foreign);
+    const frame = await browser.$("#foreign-frame");
+    await frame.waitForExist();
+    await browser.switchToFrame(frame);
+    const answers = await browser.executeAsync((done) => {
+      const handlers = window.webkit?.messageHandlers;
+      if (!handlers?.corvela) return done([{ err: "no channel in the frame" }]);
+      handlers.corvela.postMessage(JSON.stringify({ cmd: "get_spools", headers: {}, args: {} })).then(
+        (reply) => done([JSON.parse(reply)]),
+        (error) => done([{ err: String(error) }]),
+      );
+    });
+    await browser.switchToParentFrame();
+    for (const answer of answers) assert.ok("err" in answer && !("ok" in answer), JSON.stringify(answer));
+  });
+
+  it("refuses every call from a page of another origin", async () => {
+    const { browser } = session;
+    await browser.url(foreign);
+    await waitFor(async () => (await browser.getTitle()) === "foreign", { what: "the foreign page" });
+    const answers = await browser.executeAsync((done) => {
+      const post = (cmd, args) =>
+        window.webkit.messageHandlers.corvela.postMessage(JSON.stringify({ cmd, headers: {}, args })).then(
+          (reply) => JSON.parse(reply),
+          (error) => ({ thrown: String(error) }),
+        );
+      Promise.all([post("get_spools", {}), post("plugin:fs|exists", { path: "", options: { baseDir: 15 } })]).then(done);
+    });
+    for (const answer of answers) assert.ok("err" in answer && !("ok" in answer), JSON.stringify(answer));
+  });
+});
