@@ -3,6 +3,8 @@
 #include "database/backups.hpp"
 #include "database/legacy_spools.hpp"
 #include "database/spool_commands.hpp"
+#include "database/template_commands.hpp"
+#include "database/template_search.hpp"
 
 namespace corvela::database {
 
@@ -14,6 +16,10 @@ constexpr Command commands[] = {
     {"get_spools", get_spools},
     {"save_spool", save_spool},
     {"delete_spool", delete_spool},
+    {"get_custom_templates", get_custom_templates},
+    {"search_custom_templates", search_custom_templates},
+    {"save_custom_template", save_custom_template},
+    {"delete_custom_template", delete_custom_template},
     {"manual_migrate_json", manual_migrate_json},
     {"create_manual_backup", create_manual_backup},
     {"get_backup_dir_path", get_backup_dir_path},

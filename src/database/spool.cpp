@@ -8,23 +8,16 @@ namespace {
 
 constexpr int colors_column = 9;
 
-// Fills one field from the column of the same position.
-template <auto Member>
-Status column(const sqlite::Statement& row, int index, Spool& spool) {
-    using T = typename json::member_of<decltype(Member)>::type;
-    spool.*Member = CORVELA_TRY(row.get<T>(index));
-    return {};
-}
-
 // The column readers in select-list order; `colors` is read on its own, first.
+template <auto Member>
+constexpr auto in = sqlite::read_column<Member>;
+
 constexpr Status (*spool_columns[])(const sqlite::Statement&, int, Spool&) = {
-    column<&Spool::id>,           column<&Spool::manufacturer>,  column<&Spool::name_en>,
-    column<&Spool::name_de>,      column<&Spool::type>,          column<&Spool::color>,
-    column<&Spool::color_name_en>, column<&Spool::color_name_de>, column<&Spool::color_code>,
-    nullptr,                      column<&Spool::diameter>,      column<&Spool::weight_total>,
-    column<&Spool::weight_empty>, column<&Spool::weight_remaining>, column<&Spool::location>,
-    column<&Spool::in_stock_spools>, column<&Spool::in_stock_refills>, column<&Spool::price>,
-    column<&Spool::purchase_date>,
+    in<&Spool::id>,           in<&Spool::manufacturer>,     in<&Spool::name_en>,       in<&Spool::name_de>,
+    in<&Spool::type>,         in<&Spool::color>,            in<&Spool::color_name_en>, in<&Spool::color_name_de>,
+    in<&Spool::color_code>,   nullptr,                      in<&Spool::diameter>,      in<&Spool::weight_total>,
+    in<&Spool::weight_empty>, in<&Spool::weight_remaining>, in<&Spool::location>,      in<&Spool::in_stock_spools>,
+    in<&Spool::in_stock_refills>, in<&Spool::price>,        in<&Spool::purchase_date>,
 };
 
 }  // namespace

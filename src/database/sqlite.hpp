@@ -117,4 +117,19 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+template <typename T>
+struct member_pointer;
+template <typename R, typename M>
+struct member_pointer<M R::*> {
+    using record = R;
+    using type = M;
+};
+
+// Fills one member of a record from a column: the rows of a row reader's table are these.
+template <auto Member>
+Status read_column(const Statement& row, int column, typename member_pointer<decltype(Member)>::record& record) {
+    record.*Member = CORVELA_TRY(row.get<typename member_pointer<decltype(Member)>::type>(column));
+    return {};
+}
+
 }  // namespace corvela::database::sqlite
