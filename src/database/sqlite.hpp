@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "support/member_pointer.hpp"
 #include "support/result.hpp"
 
 struct sqlite3;
@@ -115,14 +116,6 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* stmt_;
-};
-
-template <typename T>
-struct member_pointer;
-template <typename R, typename M>
-struct member_pointer<M R::*> {
-    using record = R;
-    using type = M;
 };
 
 // Fills one member of a record from a column: the rows of a row reader's table are these.

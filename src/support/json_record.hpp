@@ -14,6 +14,7 @@
 
 #include "support/json_decode.hpp"
 #include "support/json_write.hpp"
+#include "support/member_pointer.hpp"
 
 namespace corvela::json {
 
@@ -37,19 +38,11 @@ struct RecordForm {
     std::span<const Field<R>> fields;
 };
 
-template <typename T>
-struct member_of;
-template <typename R, typename M>
-struct member_of<M R::*> {
-    using record = R;
-    using type = M;
-};
-
 // The table row of one member: field<&Spool::price>("price", Absent::none).
 template <auto Member>
-constexpr Field<typename member_of<decltype(Member)>::record> field(std::string_view name,
+constexpr Field<typename member_pointer<decltype(Member)>::record> field(std::string_view name,
                                                                     Absent absent = Absent::refused) {
-    using R = typename member_of<decltype(Member)>::record;
+    using R = typename member_pointer<decltype(Member)>::record;
     return {name, absent, [](const Value& value, R& record) -> Status { return read(value, record.*Member); },
             [](Writer& writer, const R& record) { writer.value(record.*Member); }};
 }

@@ -36,7 +36,7 @@ TEST_F(TemplateCommands, ListingJoinsVariantsWithTheirProducts) {
     white.price = 19.99;
     white.colors = R"(["#ffffff","#eeeeee"])";
     white.is_system = 2;
-    add_variant(product, white);
+    auto white_id = add_variant(product, white);
     add_variant(product, {});  // Black
     VariantRow gone;
     gone.key = "old";
@@ -58,8 +58,8 @@ TEST_F(TemplateCommands, ListingJoinsVariantsWithTheirProducts) {
     EXPECT_EQ(listed[0]["colors"], json::array());
     EXPECT_EQ(listed[1]["color_name_en"], "Black");
     // White: own empty weight, the product's initial weight, is_system 2 reads as false.
-    EXPECT_NE(answer.find(
-              R"({"id":1,"manufacturer":"Bambu Lab","name":"PLA Basic","color_name_en":"White","color_name_de":"Schwarz",)"
+    EXPECT_NE(answer.find(fmt::format("{{\"id\":{},", white_id) +
+              R"("manufacturer":"Bambu Lab","name":"PLA Basic","color_name_en":"White","color_name_de":"Schwarz",)"
               R"("color":"#000000","color_code":"","colors":["#ffffff","#eeeeee"],"material":"PLA","diameter":1.75,)"
               R"("empty_weight":300,"initial_weight":1000,"price":19.99,"is_system":false,"deprecated":false}])"),
               std::string::npos)
