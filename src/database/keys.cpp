@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "support/hash.hpp"
 #include "support/unicode.hpp"
 
 namespace corvela::database {
@@ -71,6 +72,10 @@ std::string shortest_decimal(double value) {
     std::array<char, 512> buffer;
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     return ec == std::errc{} ? std::string(buffer.data(), end) : std::string{};
+}
+
+std::string key_suffix(std::string_view digest_input) {
+    return "-" + hash::sha256_hex(digest_input).substr(0, KEY_SUFFIX_HEX_LEN);
 }
 
 }  // namespace corvela::database

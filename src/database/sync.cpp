@@ -20,7 +20,6 @@ namespace corvela::database {
 
 namespace {
 
-constexpr std::size_t KEY_SUFFIX_HEX_LEN = 6;
 constexpr std::string_view warning_title = "Warnung: Vorlagen nicht geladen";
 
 // --- statements ------------------------------------------------------------------------------------
@@ -136,10 +135,6 @@ struct VariantSyncRow {
 Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
     return VariantSyncRow{CORVELA_TRY(row.get<std::int64_t>(0)), CORVELA_TRY(row.get<std::int32_t>(1)),
                           CORVELA_TRY(row.get<std::optional<std::string>>(2)), CORVELA_TRY(row.get<std::int64_t>(3))};
-}
-
-std::string key_suffix(std::string_view digest_input) {
-    return "-" + hash::sha256_hex(digest_input).substr(0, KEY_SUFFIX_HEX_LEN);
 }
 
 Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {

@@ -145,7 +145,7 @@ TEST_F(InitDatabase, CatalogueFromAnEarlierSchemaGetsSeedKeys) {
         "CREATE TABLE filament_products (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT NOT NULL,"
         " product_name TEXT NOT NULL, material TEXT NOT NULL, diameter REAL NOT NULL);"
         "CREATE TABLE filament_variants (id INTEGER PRIMARY KEY AUTOINCREMENT, product_id INTEGER NOT NULL,"
-        " variant_key TEXT NOT NULL)");
+        " variant_key TEXT NOT NULL, product_code TEXT, color_name_en TEXT NOT NULL, color_hex TEXT NOT NULL)");
     Printed printed = init();
     EXPECT_TRUE(in_order(printed.out, {"🔄 Migration v3: Adding seed keys...", "✅ Migration v3 complete"}));
     EXPECT_FALSE(contains(printed.out, "🔄 Migration v2"));
@@ -165,8 +165,8 @@ TEST_F(InitDatabase, FailuresEndTheInitialisationWithoutTheVersion) {
          "Create products table failed: there is already an index named filament_products"},
         {"a catalogue whose seed-key column cannot be added",
          "CREATE TABLE filament_products (id INTEGER PRIMARY KEY);"
-         "CREATE VIEW filament_variants AS SELECT 1 AS id",
-         "Add variant_seed_key column failed: Cannot add a column to a view"},
+         "CREATE TABLE filament_variants (id INTEGER PRIMARY KEY, variant_seed_key TEXT)",
+         "Add variant_seed_key column failed: duplicate column name: variant_seed_key"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
