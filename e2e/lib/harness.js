@@ -235,10 +235,13 @@ export async function answerDialog(title, key = "Return") {
   await waitFor(() => windowsByTitle(title).then((found) => !found.includes(id)), { what: `window "${title}" to close` });
 }
 
-export async function screenshot(browser, name) {
+// The native window as the X server shows it, menu bar included (WebKit's own snapshot can stall
+// with the shared-memory renderer that a display without GPU gets).
+export async function screenshot(_browser, name, title = "Corvela") {
   mkdirSync(screenshots, { recursive: true });
   const file = join(screenshots, `${name}.png`);
-  await browser.saveScreenshot(file);
+  const [id] = await waitFor(() => windowsByTitle(title).then((ids) => ids.length && ids), { what: `window "${title}"` });
+  await run("import", ["-window", id, file]);
   return file;
 }
 

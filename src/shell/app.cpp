@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "shell/automation.hpp"
 #include "shell/ipc_bridge.hpp"
@@ -45,7 +47,20 @@ Builder& Builder::invoke_handler(CommandHandler handler) {
     return *this;
 }
 
+namespace {
+
+// WebKit's DMA-BUF renderer needs a DRM render node; without one (a virtual display, a container) the
+// webview stays blank, so it falls back to shared-memory buffers. Set before the web processes start.
+void choose_renderer() {
+    std::error_code ec;
+    if (std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER") == nullptr && !std::filesystem::exists("/dev/dri", ec))
+        setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+}
+
+}  // namespace
+
 Result<std::unique_ptr<App>> Builder::build(AppContext context) && {
+    choose_renderer();
     if (!gtk_init_check(nullptr, nullptr)) {
         diag::err("Failed to initialize GTK backend: no display could be opened");
         std::abort();
