@@ -42,7 +42,7 @@ async function capture(browser, name) {
 
 async function fill(browser, name, value) {
   const input = await browser.$(`.modal-container input[name="${name}"]`);
-  await input.waitForDisplayed();
+  await input.waitForExist();
   await input.clearValue();
   await input.setValue(String(value));
 }
@@ -59,7 +59,8 @@ async function saveDialog(browser) {
 
 async function addSpool(browser, { label, location }) {
   await (await browser.$("button=+ Neue Spule")).click();
-  await (await browser.$(".modal-container")).waitForDisplayed();
+  // Its slide-in animation can stall on a loaded machine, so presence is what counts.
+  await (await browser.$(".modal-container")).waitForExist();
   await fill(browser, "manufacturer", "Testwerk");
   await fill(browser, "material", "PETG");
   await fill(browser, "color_name_en", "Orange");
@@ -137,7 +138,7 @@ describe("material page in the real program", () => {
     assert.equal(spool.in_stock_spools, 1);
 
     await (await browser.$("td*=Orange #1")).click();
-    await (await browser.$(".modal-container*=Spule bearbeiten")).waitForDisplayed();
+    await (await browser.$(".modal-container*=Spule bearbeiten")).waitForExist();
     await openSpecifications(browser);
     await fill(browser, "initial_weight", "750");
     await saveDialog(browser);

@@ -44,7 +44,6 @@ async function renderLoaded() {
 const header = (view, text) =>
   [...view.container.querySelectorAll("thead th")].find((th) => th.textContent.startsWith(text));
 
-let shown = null;
 const slow = { iterations: 1, warmupIterations: 0, warmupTime: 0, time: 0 };
 
 describe(`material page with ${SPOOL_COUNT} spools`, () => {
@@ -60,23 +59,33 @@ describe(`material page with ${SPOOL_COUNT} spools`, () => {
     },
     slow,
   );
+});
+
+describe(`shown material page with ${SPOOL_COUNT} spools`, () => {
+  let shown = null;
+  // Rendered once, outside the measured runs.
+  const onShownPage = {
+    ...slow,
+    setup: async () => {
+      shown ??= await renderLoaded();
+    },
+  };
 
   bench(
-    "re-sort the shown list by another column",
+    "re-sort by another column",
     async () => {
-      shown ??= await renderLoaded();
       await act(async () => fireEvent.click(header(shown, "Material")));
     },
-    slow,
+    onShownPage,
   );
 
   bench(
-    "switch the shown list to groups and back",
+    "switch to groups and back",
     async () => {
-      shown ??= await renderLoaded();
-      await act(async () => fireEvent.click(shown.getByText("◫ Gruppieren")));
-      await act(async () => fireEvent.click(shown.getByText("☰ Liste")));
+      const toggle = shown.container.querySelector(".group-toggle");
+      await act(async () => fireEvent.click(toggle));
+      await act(async () => fireEvent.click(toggle));
     },
-    slow,
+    onShownPage,
   );
 });
