@@ -1,0 +1,109 @@
+// Start-up, memory and bridge figures of the real program under Xvfb (not a test: it prints numbers).
+//   xvfb-run -a node e2e/bench/load.mjs [runs]
+// First start: a fresh home until the page answers get_spools. Later start: the same home, holding
+// 10,000 spools, until the dashboard shows their count. Resident memory of the program and its web
+// process once the dashboard stands. Bridge: sequential calls from the page, timed there.
+import { execFile } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { promisify } from "node:util";
+
+import { freshHome, startSession, waitFor } from "../lib/harness.js";
+
+const run = promisify(execFile);
+const runs = Number(process.argv[2] ?? 5);
+const spoolCount = 10000;
+process.env.NO_AT_BRIDGE = "1";
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const range = (xs) => `median ${median(xs).toFixed(1)}, min ${Math.min(...xs).toFixed(1)}, max ${Math.max(...xs).toFixed(1)}`;
+
+async function rssKiB(name) {
+  try {
+    const { stdout } = await run("pgrep", ["-n", "-x", name]);
+    const status = readFileSync(`/proc/${stdout.trim()}/status`, "utf8");
+    return Number(status.match(/VmRSS:\s+(\d+)/)[1]);
+  } catch {
+    return NaN;
+  }
+}
+
+async function fillSpools(db) {
+  const sql = `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${spoolCount})
+    INSERT INTO spools (manufacturer, name_en, name_de, material, color, color_name_en, color_name_de, color_code,
+      colors, diameter, weight_total, weight_empty, weight_remaining, location, in_stock_spools, in_stock_refills,
+      price, purchase_date)
+    SELECT 'Maker ' || (i % 37), 'Spool ' || i, 'Spule', CASE i % 2 WHEN 0 THEN 'PLA' ELSE 'PETG' END, '#a0b0c0',
+      'Sky Blue', 'Himmelblau', '10601', CASE i % 5 WHEN 0 THEN '["#ff0000","#00ff00"]' ELSE '' END, 1.75, 1250.5, 250,
+      i % 1000, 'Regal 3', 2, 1, 24.99, '2024-05-01' FROM n;`;
+  await run("sqlite3", [db, sql]);
+}
+
+// Milliseconds per call of `cmd`, timed inside the page over `count` sequential calls.
+async function perCall(browser, cmd, args, count) {
+  return browser.executeAsync(
+    async (cmd, args, count, done) => {
+      const invoke = window.__CORVELA_INTERNALS__.invoke;
+      try {
+        await invoke(cmd, args);
+        const start = performance.now();
+        for (let i = 0; i < count; i++) await invoke(cmd, args);
+        done((performance.now() - start) / count);
+      } catch (error) {
+        done(`error: ${error}`);
+      }
+    },
+    cmd,
+    args,
+    count,
+  );
+}
+
+const figures = { render: [], first: [], later: [], rss: [], webRss: [], greet: [], spools: [], templates: [] };
+for (let r = 0; r < runs; r++) {
+  const home = freshHome();
+  try {
+    let started = Date.now();
+    let session = await startSession({ env: home.env });
+    await waitFor(() => session.browser.execute(() => document.querySelector(".big-number") !== null), {
+      timeout: 60000,
+      what: "the dashboard",
+    });
+    await perCall(session.browser, "get_spools", {}, 0);
+    figures.first.push(Date.now() - started);
+    await session.close();
+
+    await fillSpools(join(home.dataDir, "corvela.db"));
+    started = Date.now();
+    session = await startSession({ env: home.env });
+    await waitFor(() => session.browser.execute(() => document.querySelector(".big-number") !== null), {
+      timeout: 60000,
+      interval: 20,
+      what: "the dashboard",
+    });
+    figures.render.push(Date.now() - started);
+    await waitFor(
+      () => session.browser.execute(() => document.querySelector(".big-number")?.textContent === "10000"),
+      { timeout: 60000, interval: 20, what: "the dashboard's count" },
+    );
+    figures.later.push(Date.now() - started);
+    figures.rss.push((await rssKiB("corvela")) / 1024);
+    figures.webRss.push((await rssKiB("WebKitWebProcess")) / 1024);
+    figures.greet.push(await perCall(session.browser, "greet", { name: "x" }, 500));
+    figures.spools.push(await perCall(session.browser, "get_spools", {}, 10));
+    const templates = await perCall(session.browser, "get_custom_templates", {}, 10);
+    if (typeof templates === "number") figures.templates.push(templates);
+    await session.close();
+  } finally {
+    home.remove();
+  }
+}
+
+console.log(`runs: ${runs} (times include starting WebKitWebDriver's session)`);
+console.log(`first start to an answered get_spools, ms: ${range(figures.first)}`);
+console.log(`later start to the dashboard's first render (count not yet in), ms: ${range(figures.render)}`);
+console.log(`later start to the dashboard showing ${spoolCount} spools, ms: ${range(figures.later)}`);
+console.log(`resident memory, MiB: program ${range(figures.rss)}; web process ${range(figures.webRss)}`);
+console.log(`bridge, ms per call: greet ${range(figures.greet)}`);
+console.log(`bridge, ms per call: get_spools of ${spoolCount} spools ${range(figures.spools)}`);
+if (figures.templates.length) console.log(`bridge, ms per call: get_custom_templates (catalogue only) ${range(figures.templates)}`);
