@@ -12,10 +12,14 @@ describe("Dashboard", () => {
     ["49.9 g is", spools(49.9), 1, 1],
     ["a mixed stock", spools(0, 49.9, 50, 1000, 12), 5, 3],
   ])("counts %s", async (_, answer, total, nearlyEmpty) => {
-    fakeShell({ get_spools: answer });
+    const internals = fakeShell({ get_spools: answer });
     render(<Dashboard onNavigate={() => {}} spoolsVersion={0} />);
-    expect(await screen.findByText(`Davon ${nearlyEmpty} fast leer`)).toBeInTheDocument();
-    expect(document.querySelector(".big-number")).toHaveTextContent(String(total));
+    // The first render already reads 0 and 0: wait for the answer before looking.
+    await internals.mock.results[0].value;
+    await vi.waitFor(() => {
+      expect(document.querySelector(".big-number")).toHaveTextContent(String(total));
+      expect(screen.getByText(`Davon ${nearlyEmpty} fast leer`)).toBeInTheDocument();
+    });
   });
 
   it("loads again when the version changes and keeps its counts when loading fails", async () => {
