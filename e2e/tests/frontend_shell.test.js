@@ -115,7 +115,8 @@ describe("frame, dashboard and settings page", () => {
     await (await browser.$("button=Neue Spule")).click();
     const field = async (placeholder) => browser.$(`input[placeholder="${placeholder}"]`);
     const maker = await field("z.B. Prusament");
-    await maker.waitForDisplayed();
+    // Under Xvfb the webview paints only on demand, so the dialog's fade-in may not have run yet.
+    await maker.waitForExist();
     assert.equal(await maker.getAttribute("autocomplete"), "new-password");
     assert.equal(await maker.getAttribute("spellcheck"), "false");
     await maker.setValue("Polymaker");
