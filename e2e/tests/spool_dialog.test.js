@@ -41,10 +41,19 @@ const pickerItem = (text) => browser.$(`//li[contains(@class,'template-item')][c
 const picker = () => browser.$(".template-overlay-wrapper");
 const dialogTitle = () => browser.$(".modal-header h2");
 
+// The first start fills the catalogue while the page is already up; on a busy machine the page
+// may still be settling, so the menu is opened until its entry shows.
 async function openNewSpoolDialog() {
-  await browser.$("//button[contains(., '+ Neu')]").click();
-  await button("Neue Spule").click();
-  await dialogTitle().waitForDisplayed();
+  const entry = await button("Neue Spule");
+  await waitFor(
+    async () => {
+      if (!(await entry.isDisplayed())) await browser.$("//button[contains(., '+ Neu')]").click();
+      return entry.isDisplayed();
+    },
+    { timeout: 20000, interval: 500, what: "the entry Neue Spule" },
+  );
+  await entry.click();
+  await dialogTitle().waitForDisplayed({ timeout: 15000 });
   assert.equal(await dialogTitle().getText(), "Neue Spule hinzufügen");
 }
 
