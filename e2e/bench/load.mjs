@@ -20,7 +20,7 @@ const range = (xs) => `median ${median(xs).toFixed(1)}, min ${Math.min(...xs).to
 
 async function rssKiB(name) {
   try {
-    const { stdout } = await run("pgrep", ["-n", "-x", name]);
+    const { stdout } = await run("pgrep", ["-n", "-x", name.slice(0, 15)]);  // the kernel keeps 15 characters of a name
     const status = readFileSync(`/proc/${stdout.trim()}/status`, "utf8");
     return Number(status.match(/VmRSS:\s+(\d+)/)[1]);
   } catch {
