@@ -77,9 +77,14 @@ struct ProductSyncRow {
     std::int64_t version;
 };
 
+// Field by field: GCC does not destroy members already built when CORVELA_TRY returns from inside
+// a braced initialiser, so a failing later column would leak the text read before it.
 Result<ProductSyncRow> read_product_row(const sqlite::Statement& row) {
-    return ProductSyncRow{CORVELA_TRY(row.get<std::int64_t>(0)), CORVELA_TRY(row.get<std::optional<std::string>>(1)),
-                          CORVELA_TRY(row.get<std::int64_t>(2))};
+    ProductSyncRow read{};
+    read.id = CORVELA_TRY(row.get<std::int64_t>(0));
+    read.sync_hash = CORVELA_TRY(row.get<std::optional<std::string>>(1));
+    read.version = CORVELA_TRY(row.get<std::int64_t>(2));
+    return read;
 }
 
 // Finds the group's product by its seed key, else by its natural key (then moved to the seed key),
@@ -133,8 +138,12 @@ struct VariantSyncRow {
 };
 
 Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
-    return VariantSyncRow{CORVELA_TRY(row.get<std::int64_t>(0)), CORVELA_TRY(row.get<std::int32_t>(1)),
-                          CORVELA_TRY(row.get<std::optional<std::string>>(2)), CORVELA_TRY(row.get<std::int64_t>(3))};
+    VariantSyncRow read{};
+    read.id = CORVELA_TRY(row.get<std::int64_t>(0));
+    read.is_customized = CORVELA_TRY(row.get<std::int32_t>(1));
+    read.sync_hash = CORVELA_TRY(row.get<std::optional<std::string>>(2));
+    read.version = CORVELA_TRY(row.get<std::int64_t>(3));
+    return read;
 }
 
 Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {

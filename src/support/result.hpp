@@ -16,6 +16,7 @@ inline std::unexpected<std::string> fail(std::string text) { return std::unexpec
 }  // namespace corvela
 
 // Unwraps a Result or returns its error from the enclosing function, so code reads as its happy path.
+// Not inside a braced initialiser: GCC does not destroy the members built before the return.
 #define CORVELA_TRY(expr)                                                  \
     __extension__({                                                                     \
         auto&& corvela_try_result_ = (expr);                               \
