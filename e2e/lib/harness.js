@@ -27,6 +27,19 @@ export async function waitFor(probe, { timeout = 10000, interval = 100, what = "
   }
 }
 
+// Waits until `find()` yields no element. One that vanishes while WebKitWebDriver builds its handle
+// answers "stale element reference", which for this wait means it is gone.
+export async function waitGone(find, what = "an element to go") {
+  await waitFor(async () => {
+    try {
+      return !(await (await find()).isExisting());
+    } catch (error) {
+      if (error.name === "stale element reference") return true;
+      throw error;
+    }
+  }, { what });
+}
+
 // A fresh home with its own XDG folders; the program's data folder is `dataDir` (not created).
 export function freshHome() {
   const home = mkdtempSync(join(tmpdir(), "corvela-e2e-"));

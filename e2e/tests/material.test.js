@@ -3,7 +3,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { answerDialog, freshHome, invoke, screenshot, sleep, startSession, waitFor } from "../lib/harness.js";
+import { answerDialog, freshHome, invoke, screenshot, sleep, startSession, waitFor, waitGone } from "../lib/harness.js";
 
 const pageKeys = ["label", "manufacturer", "type", "color_name", "weight_remaining", "stock_total", "location", "actions"];
 
@@ -54,7 +54,7 @@ async function openSpecifications(browser) {
 
 async function saveDialog(browser) {
   await (await browser.$(".modal-container").$("button=Speichern")).click();
-  await (await browser.$(".modal-container")).waitForExist({ reverse: true });
+  await waitGone(() => browser.$(".modal-container"), "the dialog to close");
 }
 
 async function addSpool(browser, { label, location }) {

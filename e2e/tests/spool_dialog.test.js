@@ -13,6 +13,7 @@ import {
   screenshot,
   startSession,
   waitFor,
+  waitGone,
   windowsByTitle,
 } from "../lib/harness.js";
 
@@ -100,7 +101,7 @@ test("a seed template picked through the search fills a new spool that is stored
   await browser.$(".template-search").setValue("lavastrom");
   await waitFor(async () => (await browser.$$(".template-item").length) === 1, { what: "one match for the search" });
   await pickerItem("Lava Flow (Lavastrom)").click();
-  await picker().waitForExist({ reverse: true });
+  await waitGone(picker, "the picker to close");
 
   assert.equal(await field("Hersteller").getValue(), seed.manufacturer);
   assert.equal(await field("Material").getValue(), seed.material);
@@ -110,7 +111,7 @@ test("a seed template picked through the search fills a new spool that is stored
   await screenshot(browser, "spool-dialog-from-template");
 
   await button("Speichern").click();
-  await dialogTitle().waitForExist({ reverse: true });
+  await waitGone(dialogTitle, "the dialog to close");
   const spools = await answer("get_spools");
   assert.equal(spools.length, 1);
   assert.deepEqual(
@@ -183,7 +184,7 @@ test("the form saved as a template is listed by the picker and deleted only afte
 
   await remove.click();
   await answerWindow(await newWindowTitled("Corvela", known), "Return");
-  await pickerItem("E2E Werkstatt").waitForExist({ reverse: true });
+  await waitGone(() => pickerItem("E2E Werkstatt"), "the deleted template to go");
   assert.ok(await picker().isDisplayed(), "the picker stays open");
   assert.deepEqual(await customTemplates(), []);
   assert.equal(await browser.$(".template-empty").getText(), "Keine Vorlagen gefunden.");
