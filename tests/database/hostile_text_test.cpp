@@ -1,35 +1,14 @@
-// Texts that would change a statement if it were built from them (quotes, LIKE and full-text syntax,
-// parameter markers, NUL bytes) pass through every text argument as data and come back byte for byte.
+// The hostile texts pass through every text argument of the spool commands as data and come back byte
+// for byte.
 #include <gtest/gtest.h>
 
-#include "database/init_database.hpp"
-#include "database/sqlite.hpp"
-#include "database/test_app.hpp"
+#include "database/hostile_texts.hpp"
 
 namespace corvela::database {
 namespace {
 
 using nlohmann::json;
-using test::TestApp;
-using namespace std::string_literals;
-
-const std::string hostile_texts[] = {
-    "'",
-    "O'Brien",
-    "x'); DROP TABLE spools; --",
-    "\" OR 1=1 --",
-    "%",
-    "_",
-    "100% PLA_",
-    "\\",
-    "?1 ?2 :name @p $q",
-    "NEAR(pla basic) OR ab* -x ^y \"unclosed",
-    "a\0b"s,
-    "\0"s,
-    "tab\tline\nreturn\r",
-    "Grün ß Ω 日本 🧵",
-    "/* comment */ --",
-};
+using test::hostile_texts;
 
 json spool_with(const std::string& text) {
     return {{"manufacturer", text},     {"name_en", "name " + text}, {"name_de", text},
@@ -40,31 +19,7 @@ json spool_with(const std::string& text) {
             {"in_stock_refills", 0},    {"price", 1.5},              {"purchase_date", text}};
 }
 
-// One initialised folder for the suite: a first start costs seconds where the disk syncs slowly.
-class HostileText : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        shared_app = new TestApp;
-        Status result;
-        test::capture_output([&] { result = init_database(*shared_app); });
-        ASSERT_TRUE(result) << result.error();
-    }
-    static void TearDownTestSuite() { delete std::exchange(shared_app, nullptr); }
-
-    json ok(std::string_view command, json args = json::object()) const {
-        auto answer = app.invoke(command, std::move(args)).value();
-        EXPECT_TRUE(answer) << command << ": " << answer.error();
-        return answer ? json::parse(*answer) : json();
-    }
-    std::int64_t count(std::string_view table) const {
-        auto db = sqlite::Connection::open(app.db_file()).value();
-        auto s = db.prepare("SELECT COUNT(*) FROM " + std::string(table)).value();
-        return s.step().value() ? s.get<std::int64_t>(0).value() : -1;
-    }
-
-    static inline TestApp* shared_app = nullptr;
-    const TestApp& app = *shared_app;
-};
+class HostileText : public test::SharedStartTest {};
 
 TEST_F(HostileText, EverySpoolTextIsStoredAndListedAsGiven) {
     for (const std::string& text : hostile_texts) {
@@ -93,6 +48,29 @@ TEST_F(HostileText, GreetingCarriesTheNameAsGiven) {
         ASSERT_TRUE(answer.is_string());
         EXPECT_NE(answer.get<std::string>().find(text), std::string::npos) << json(text).dump();
     }
+}
+
+TEST_F(HostileText, LegacyFileTextsAreImportedAsGiven) {
+    json records = json::array();
+    for (const std::string& text : hostile_texts) records.push_back(spool_with(text));
+    test::write_file(app.local_dir() / "spools.json", records.dump());
+    CommandAnswer answer;
+    test::capture_output([&] { answer = app.invoke("manual_migrate_json").value(); });
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(json::parse(*answer), "Migration erfolgreich abgeschlossen.");
+
+    // The import leaves a record's colours out.
+    std::map<std::string, json> listed;
+    for (json spool : ok("get_spools")) listed[spool["name_en"]] = spool;
+    ASSERT_EQ(listed.size(), records.size());
+    for (json sent : records) {
+        SCOPED_TRACE(sent["manufacturer"].dump());
+        sent["colors"] = json::array();
+        json spool = listed[sent["name_en"]];
+        for (const auto& [key, value] : sent.items()) EXPECT_EQ(spool[key], value) << key;
+        ok("delete_spool", {{"id", spool["id"]}});
+    }
+    EXPECT_EQ(count("spools"), 0);
 }
 
 }  // namespace
