@@ -31,13 +31,22 @@ std::optional<std::int32_t> stored_is_system(sqlite::Connection& db, std::int64_
     return value ? std::optional(*value) : std::nullopt;
 }
 
+// Manufacturer and material may hold the key's separator, so two templates can share a key text without
+// sharing the product: such a product is not theirs.
+bool is_product_of(sqlite::Connection& db, std::int64_t id, const TemplateListItem& item) {
+    auto product = db.prepare("SELECT manufacturer, material FROM filament_products WHERE id = ?1");
+    if (!product || !product->bind(1, id) || !product->step().value_or(false)) return false;
+    return product->text_view(0).value_or("") == item.manufacturer &&
+           product->text_view(1).value_or("") == item.material;
+}
+
 // The product of the template's key, created when no product has that key yet.
 Result<std::int64_t> product_for(sqlite::Connection& db, const TemplateListItem& item) {
     std::string key = fmt::format("{}|custom-{}|{}|{}", item.manufacturer, slugify(item.name), item.material,
                                   shortest_decimal(item.diameter));
     if (auto lookup = db.prepare("SELECT id FROM filament_products WHERE product_seed_key = ?1");
         lookup && lookup->bind(1, key) && lookup->step().value_or(false)) {
-        if (auto id = lookup->get<std::int64_t>(0)) return *id;
+        if (auto id = lookup->get<std::int64_t>(0); id && is_product_of(db, *id, item)) return *id;
     }
     auto insert = CORVELA_TRY(db.prepare(
         "INSERT INTO filament_products (manufacturer, product_name, material, diameter, product_seed_key, "

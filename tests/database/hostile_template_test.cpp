@@ -32,20 +32,31 @@ json template_with(const std::string& text) {
     return item;
 }
 
-// What the listing holds for a sent template: the maker's code is never stored, and a saved template is
-// always custom and current.
-json listed_form(json sent, std::int64_t id) {
-    for (auto it = sent.begin(); it != sent.end();) it = it.key().starts_with("extra ") ? sent.erase(it) : std::next(it);
-    sent["id"] = id;
-    sent["color_code"] = "";
-    sent["is_system"] = false;
-    sent["deprecated"] = false;
-    return sent;
+// What the listing holds for a sent template: fields left out take their defaults, the maker's code is
+// never stored, and a saved template is always custom and current.
+json listed_form(const json& sent, std::int64_t id) {
+    json listed = {{"color_name_de", ""}, {"colors", json::array()}, {"price", nullptr}};
+    for (const auto& [key, value] : sent.items()) {
+        if (!key.starts_with("extra ")) listed[key] = value;
+    }
+    listed["id"] = id;
+    listed["color_code"] = "";
+    listed["is_system"] = false;
+    listed["deprecated"] = false;
+    return listed;
 }
 
 std::map<std::int64_t, json> by_id(const json& list) {
     std::map<std::int64_t, json> out;
     for (const auto& item : list) out.emplace(item["id"].get<std::int64_t>(), item);
+    return out;
+}
+
+json custom_only(const json& list) {
+    json out = json::array();
+    for (const auto& item : list) {
+        if (!item["is_system"].get<bool>()) out.push_back(item);
+    }
     return out;
 }
 
@@ -172,6 +183,40 @@ TEST_F(HostileTemplate, EveryTextFindsItsOwnTemplate) {
         for (std::int64_t hit : found) EXPECT_TRUE(known.contains(hit)) << hit;
     }
     for (const auto& [id, text] : saved) ok("delete_custom_template", {{"id", id}});
+}
+
+// The key joins manufacturer, name slug and material with "|", which the texts may hold themselves.
+TEST_F(HostileTemplate, TemplatesWhoseKeyTextsMeetKeepTheirOwnProduct) {
+    struct Fields {
+        const char* manufacturer;
+        const char* name;
+        const char* material;
+    };
+    const std::pair<Fields, Fields> meeting[] = {
+        {{"A|custom-x", "y", "M"}, {"A", "x", "custom-y|M"}},
+        {{"A", "x", "M|custom-y|N"}, {"A|custom-x|M", "y", "N"}},
+    };
+    auto item = [](const Fields& f, const char* colour) {
+        return json{{"manufacturer", f.manufacturer}, {"name", f.name},          {"color_name_en", colour},
+                    {"color", "#000000"},             {"material", f.material},  {"diameter", 1.75},
+                    {"empty_weight", 250},            {"initial_weight", 1000}};
+    };
+    for (const auto& [first, second] : meeting) {
+        SCOPED_TRACE(first.manufacturer);
+        const json before = ok("get_custom_templates");
+        const json saved = item(first, "Red");
+        EXPECT_EQ(save(saved), nullptr);
+        const std::int64_t id = added(before, saved);
+        const json listed = custom_only(ok("get_custom_templates"));
+        const Rows products = rows("filament_products");
+
+        // Filed under the first template's product it would list with that one's manufacturer and material.
+        EXPECT_EQ(error("save_custom_template", {{"template", item(second, "Blue")}}),
+                  "UNIQUE constraint failed: filament_products.product_seed_key");
+        EXPECT_EQ(custom_only(ok("get_custom_templates")), listed);
+        EXPECT_EQ(rows("filament_products"), products);
+        ok("delete_custom_template", {{"id", id}});
+    }
 }
 
 }  // namespace
