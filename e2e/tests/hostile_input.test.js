@@ -62,8 +62,8 @@ describe("hostile input at the bridge", () => {
     }
   });
 
-  // Open: the shell judges a call by the view's address, and a frame shares the view's channel.
-  it("refuses calls from a frame of another origin inside the page", { todo: "the bridge cannot tell frames apart yet" }, async () => {
+  // Every frame shares the view's message channel; only the internals of the page itself hold the run's key.
+  it("refuses calls from a frame of another origin inside the page", async () => {
     const { browser } = session;
     await browser.execute((src) => {
       const frame = document.createElement("iframe");
@@ -73,17 +73,38 @@ describe("hostile input at the bridge", () => {
     }, foreign);
     const frame = await browser.$("#foreign-frame");
     await frame.waitForExist();
-    await browser.switchToFrame(frame);
-    const answers = await browser.executeAsync((done) => {
+    await browser.switchFrame(frame);
+    await waitFor(() => browser.execute(() => document.title === "foreign"), { what: "the foreign frame" });
+    const seen = await browser.executeAsync((done) => {
+      let parent;
+      try {
+        parent = typeof window.top.__CORVELA_INTERNALS__;
+      } catch (error) {
+        parent = error.name;
+      }
       const handlers = window.webkit?.messageHandlers;
-      if (!handlers?.corvela) return done([{ err: "no channel in the frame" }]);
-      handlers.corvela.postMessage(JSON.stringify({ cmd: "get_spools", headers: {}, args: {} })).then(
-        (reply) => done([JSON.parse(reply)]),
-        (error) => done([{ err: String(error) }]),
-      );
+      if (!handlers?.corvela) return done({ parent, answers: [{ err: "no channel in the frame" }] });
+      const post = (message) =>
+        handlers.corvela.postMessage(JSON.stringify(message)).then(
+          (reply) => JSON.parse(reply),
+          (error) => ({ thrown: String(error) }),
+        );
+      Promise.all([
+        post({ cmd: "get_spools", headers: {}, args: {} }),
+        post({ key: "", cmd: "get_spools", headers: {}, args: {} }),
+        post({ key: "0".repeat(64), cmd: "plugin:fs|exists", headers: {}, args: { path: "", options: { baseDir: 15 } } }),
+      ]).then((answers) => done({ own: typeof window.__CORVELA_INTERNALS__, parent, answers }));
     });
-    await browser.switchToParentFrame();
-    for (const answer of answers) assert.ok("err" in answer && !("ok" in answer), JSON.stringify(answer));
+    await browser.switchFrame(null);
+    assert.equal(seen.own, "undefined", "the frame has no internals of its own");
+    assert.equal(seen.parent, "SecurityError", "the frame cannot reach the page's internals");
+    assert.deepEqual(seen.answers, [
+      { err: "Command get_spools refused: the call does not come from the application's own page" },
+      { err: "Command get_spools refused: the call does not come from the application's own page" },
+      { err: "Command plugin:fs|exists refused: the call does not come from the application's own page" },
+    ]);
+    // The page's own calls go on as before.
+    assert.deepEqual(await invoke(browser, "get_spools", {}), { ok: [] });
   });
 
   it("refuses every call from a page of another origin", async () => {
@@ -99,5 +120,9 @@ describe("hostile input at the bridge", () => {
       Promise.all([post("get_spools", {}), post("plugin:fs|exists", { path: "", options: { baseDir: 15 } })]).then(done);
     });
     for (const answer of answers) assert.ok("err" in answer && !("ok" in answer), JSON.stringify(answer));
+    // The page has the internals, so the services' scripts work, but not the run's key.
+    assert.deepEqual(await invoke(browser, "get_spools", {}), {
+      err: "Command get_spools refused: the call does not come from the application's own page",
+    });
   });
 });

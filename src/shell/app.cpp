@@ -67,7 +67,8 @@ Result<std::unique_ptr<App>> Builder::build(AppContext context) && {
     }
     if (!context.assets) return fail("the application context has no asset provider");
     Paths paths = CORVELA_TRY(Paths::resolve(context.config.identifier));
-    std::unique_ptr<App> app(new App(std::move(context), std::move(paths), std::move(*this)));
+    IpcKey key = CORVELA_TRY(IpcKey::generate());
+    std::unique_ptr<App> app(new App(std::move(context), std::move(paths), std::move(key), std::move(*this)));
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
     register_app_scheme(web_context, app->context_.assets);
@@ -79,10 +80,11 @@ Result<std::unique_ptr<App>> Builder::build(AppContext context) && {
     return app;
 }
 
-App::App(AppContext context, Paths paths, Builder&& builder)
+App::App(AppContext context, Paths paths, IpcKey key, Builder&& builder)
     : context_(std::move(context)),
       paths_(std::move(paths)),
       scope_(paths_, context_.permissions.fs_scope_allow, context_.permissions.fs_scope_deny),
+      key_(std::move(key)),
       services_(std::move(builder.services_)),
       setup_(std::move(builder.setup_)),
       menu_handlers_(std::move(builder.menu_handlers_)),
@@ -147,14 +149,17 @@ namespace {
 struct MessageContext {
     App::Window* window;
     const IpcRouter* router;
+    const IpcKey* key;
 };
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data);
 
-void add_script(WebKitUserContentManager* manager, const std::string& source) {
+// Top frame only: a frame inside the page never gets the bridge's internals, nor the key in them.
+void add_script(WebKitUserContentManager* manager, const std::string& source, const char* const* allow = nullptr,
+                const char* const* block = nullptr) {
     if (source.empty()) return;
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, block);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
 }
@@ -200,7 +205,12 @@ Status App::create_window(const WindowConfig& config) {
     g_object_unref(window->accel_group);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    add_script(content, ipc_internals_script());
+    // The key goes only into pages of the application's origin; any other page gets the internals
+    // without it, so the services' scripts still find them and its calls are refused.
+    const std::string own_pages = app_url("*");
+    const char* const own[] = {own_pages.c_str(), nullptr};
+    add_script(content, ipc_internals_script(key_.text()), own, nullptr);
+    add_script(content, ipc_internals_script(""), nullptr, own);
     for (const auto& service : services_) add_script(content, service->page_script());
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, std::string(ipc_channel).c_str(),
                                                                                 nullptr))
@@ -219,7 +229,7 @@ Status App::create_window(const WindowConfig& config) {
     window->view = view;
 
     g_signal_connect_data(content, (std::string("script-message-with-reply-received::") + std::string(ipc_channel)).c_str(),
-                          G_CALLBACK(on_script_message), new MessageContext{window.get(), router_.get()},
+                          G_CALLBACK(on_script_message), new MessageContext{window.get(), router_.get(), &key_},
                           [](gpointer data, GClosure*) { delete static_cast<MessageContext*>(data); }, GConnectFlags(0));
 
     window->box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -294,7 +304,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     });
 
     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-    auto request = parse_ipc_message(text != nullptr ? text : "");
+    auto request = parse_ipc_message(text != nullptr ? text : "", *context->key);
     g_free(text);
     if (!request) {
         respond.error(request.error());

@@ -10,6 +10,7 @@
 #include "shell/context.hpp"
 #include "shell/fs_scope.hpp"
 #include "shell/ipc.hpp"
+#include "shell/ipc_key.hpp"
 #include "shell/menu.hpp"
 #include "shell/paths.hpp"
 #include "shell/service.hpp"
@@ -67,7 +68,7 @@ public:
 
 private:
     friend class Builder;
-    App(AppContext context, Paths paths, Builder&& builder);
+    App(AppContext context, Paths paths, IpcKey key, Builder&& builder);
 
     void start();
     Status create_window(const WindowConfig& config);
@@ -78,6 +79,7 @@ private:
     AppContext context_;
     Paths paths_;
     FsScope scope_;
+    IpcKey key_;
     std::vector<std::unique_ptr<Service>> services_;
     SetupHook setup_;
     std::vector<MenuEventHandler> menu_handlers_;

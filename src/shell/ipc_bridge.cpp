@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include <fmt/format.h>
+
 namespace corvela::shell {
 using nlohmann::json;
 
@@ -12,6 +14,7 @@ namespace {
 constexpr const char* internals_script = R"JS((() => {
   if (window.__CORVELA_INTERNALS__) return;
   const channel = window.webkit.messageHandlers.%CHANNEL%;
+  const key = "%KEY%";
   const isByte = (b) => Number.isInteger(b) && b >= 0 && b <= 255;
   const bytesOf = (value) => {
     if (value instanceof ArrayBuffer) return new Uint8Array(value);
@@ -31,7 +34,7 @@ constexpr const char* internals_script = R"JS((() => {
     let message;
     try {
       const bytes = bytesOf(args);
-      const call = { cmd: String(cmd), headers: headersOf(options && options.headers) };
+      const call = { key, cmd: String(cmd), headers: headersOf(options && options.headers) };
       if (bytes) call.bytes = Array.from(bytes); else call.args = args === undefined ? {} : args;
       message = JSON.stringify(call);
     } catch (error) {
@@ -49,18 +52,24 @@ constexpr const char* internals_script = R"JS((() => {
 
 }  // namespace
 
-std::string ipc_internals_script() {
+std::string ipc_internals_script(std::string_view key) {
     std::string script = internals_script;
-    constexpr std::string_view marker = "%CHANNEL%";
-    script.replace(script.find(marker), marker.size(), ipc_channel);
+    // The key is hex digits and the channel a fixed name: neither needs quoting in the script.
+    for (const auto& [marker, value] : {std::pair<std::string_view, std::string_view>{"%CHANNEL%", ipc_channel},
+                                        {"%KEY%", key}})
+        script.replace(script.find(marker), marker.size(), value);
     return script;
 }
 
-Result<IpcRequest> parse_ipc_message(std::string_view text) {
+Result<IpcRequest> parse_ipc_message(std::string_view text, const IpcKey& key) {
     const json message = json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) return fail("malformed IPC message");
     auto cmd = message.find("cmd");
     if (cmd == message.end() || !cmd->is_string()) return fail("malformed IPC message: no command name");
+    const auto sent = message.find("key");
+    if (sent == message.end() || !sent->is_string() || !key.matches(sent->get_ref<const std::string&>()))
+        return fail(fmt::format("Command {} refused: the call does not come from the application's own page",
+                                cmd->get_ref<const std::string&>()));
 
     IpcRequest request{cmd->get<std::string>(), json::object(), {}};
     if (auto bytes = message.find("bytes"); bytes != message.end()) {

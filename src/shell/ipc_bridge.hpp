@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "shell/ipc.hpp"
+#include "shell/ipc_key.hpp"
 
 namespace corvela::shell {
 
@@ -11,10 +12,12 @@ namespace corvela::shell {
 inline constexpr std::string_view ipc_channel = "corvela";
 
 // Defines window.__CORVELA_INTERNALS__.invoke(cmd, args, options) -> Promise; runs before any page script.
-std::string ipc_internals_script();
+// Every call carries `key`: the run's key in the application's own page, empty in any other.
+std::string ipc_internals_script(std::string_view key);
 
-// A posted call: {"cmd": ..., "args": <json>} or {"cmd": ..., "bytes": [..]}, with "headers": {name: value}.
-Result<IpcRequest> parse_ipc_message(std::string_view text);
+// A posted call: {"key": ..., "cmd": ..., "args": <json>} or {..., "bytes": [..]}, with "headers": {name: value}.
+// A call without `key` is refused before anything of it is used but its command name.
+Result<IpcRequest> parse_ipc_message(std::string_view text, const IpcKey& key);
 
 // The reply text the internals turn into a resolved or rejected promise.
 std::string encode_ipc_answer(const IpcAnswer& answer);
