@@ -62,7 +62,7 @@ std::string ipc_internals_script(std::string_view key) {
 }
 
 Result<IpcRequest> parse_ipc_message(std::string_view text, const IpcKey& key) {
-    const json message = json::parse(text, nullptr, false);
+    json message = json::parse(text, nullptr, false);
     if (message.is_discarded() || !message.is_object()) return fail("malformed IPC message");
     auto cmd = message.find("cmd");
     if (cmd == message.end() || !cmd->is_string()) return fail("malformed IPC message: no command name");
@@ -82,7 +82,7 @@ Result<IpcRequest> parse_ipc_message(std::string_view text, const IpcKey& key) {
         }
         request.payload = std::move(payload);
     } else if (auto args = message.find("args"); args != message.end()) {
-        request.payload = *args;
+        request.payload = std::move(*args);
     }
     if (auto headers = message.find("headers"); headers != message.end() && headers->is_object()) {
         for (const auto& [name, value] : headers->items()) {
