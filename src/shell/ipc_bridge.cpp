@@ -14,7 +14,7 @@ namespace {
 constexpr const char* internals_script = R"JS((() => {
   if (window.__CORVELA_INTERNALS__) return;
   const channel = window.webkit.messageHandlers.%CHANNEL%;
-  const key = "%KEY%";
+  const key = %KEY%;
   const isByte = (b) => Number.isInteger(b) && b >= 0 && b <= 255;
   const bytesOf = (value) => {
     if (value instanceof ArrayBuffer) return new Uint8Array(value);
@@ -54,9 +54,10 @@ constexpr const char* internals_script = R"JS((() => {
 
 std::string ipc_internals_script(std::string_view key) {
     std::string script = internals_script;
-    // The key is hex digits and the channel a fixed name: neither needs quoting in the script.
+    // The key goes in as a quoted string literal, whatever it holds; the channel is a fixed name.
+    const std::string quoted_key = json_text(std::string(key));
     for (const auto& [marker, value] : {std::pair<std::string_view, std::string_view>{"%CHANNEL%", ipc_channel},
-                                        {"%KEY%", key}})
+                                        {"%KEY%", quoted_key}})
         script.replace(script.find(marker), marker.size(), value);
     return script;
 }

@@ -69,6 +69,18 @@ TEST(IpcBridge, CallsWithoutTheRunsKeyAreRefusedBeforeTheirArgumentsAreRead) {
     EXPECT_FALSE(parse_ipc_message(R"({"cmd":"get_spools","key":""})", IpcKey("")));
 }
 
+// Any page can post; arguments nested a million deep must neither overflow the stack when refused nor
+// when taken.
+TEST(IpcBridge, DeeplyNestedArgumentsDoNotOverflowTheStack) {
+    const std::string nested = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    auto refused = parse_ipc_message(R"({"cmd":"get_spools","args":)" + nested + "}", run_key);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Command get_spools refused: the call does not come from the application's own page");
+    auto taken = parse(R"({"cmd":"get_spools","args":)" + nested + "}");
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_TRUE(std::get<json>(taken->payload).is_array());
+}
+
 TEST(IpcKey, IsFreshForEveryRunAndMatchesOnlyItself) {
     std::set<std::string> seen;
     for (int run = 0; run < 8; ++run) {
@@ -101,6 +113,7 @@ TEST(IpcBridge, TheInternalsScriptPostsToTheChannelWithTheKey) {
     EXPECT_NE(script.find("__CORVELA_INTERNALS__"), std::string::npos);
     EXPECT_NE(script.find("const key = \"" + run_key.text() + "\";"), std::string::npos);
     EXPECT_NE(ipc_internals_script("").find("const key = \"\";"), std::string::npos);
+    EXPECT_NE(ipc_internals_script("\"; alert(1); \"").find(R"(const key = "\"; alert(1); \"";)"), std::string::npos);
 }
 
 }  // namespace
