@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "shell/asset_route.hpp"
@@ -96,13 +94,22 @@ IpcAnswer make_directory(const ServiceCall& call, const FsArgs& args) {
     return IpcBody(std::string("null"));
 }
 
+// With the system calls: a stream throws on a failed read (a folder by that name, say).
 IpcAnswer read_text_file(const ServiceCall& call, const FsArgs& args) {
     const fs::path path = CORVELA_TRY(scoped_path(call, args));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(fmt::format("failed to open file at path: {} with error: {}", path.string(), os_error(errno)));
-    RawBytes body{std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
-    if (in.bad()) return fail(fmt::format("failed to read file at path: {}", path.string()));
-    return IpcBody(std::move(body));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(fmt::format("failed to open file at path: {} with error: {}", path.string(), os_error(errno)));
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 64 * 1024> buffer;
+    int failure = 0;
+    for (ssize_t n; failure == 0 && (n = ::read(fd, buffer.data(), buffer.size())) != 0;) {
+        if (n > 0) bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        else if (errno != EINTR) failure = errno;
+    }
+    ::close(fd);
+    if (failure != 0)
+        return fail(fmt::format("failed to read file at path: {} with error: {}", path.string(), os_error(failure)));
+    return IpcBody(RawBytes{std::move(bytes)});
 }
 
 // The new content goes into a temporary file beside the target and replaces it in one rename,

@@ -103,6 +103,8 @@ TEST_F(FsServiceTest, BadCallsFailWithATextAndTouchNothing) {
     EXPECT_NE(read("missing.json").find("failed to open file"), std::string::npos);
     fs::create_directories(paths->app_local_data() / "folder");
     EXPECT_NE(write("folder", "x").error().find("failed to write file"), std::string::npos);
+    EXPECT_EQ(read("folder"), "<failed to read file at path: " + (paths->app_local_data() / "folder").string() +
+                                  " with error: Is a directory (os error 21)>");
     EXPECT_EQ(call("exists", json{{"path", "x"}, {"options", {{"baseDir", 99}}}}).error(), "base directory 99 is not available");
     EXPECT_FALSE(service.offers("remove"));
 }
