@@ -188,6 +188,40 @@ export async function invoke(browser, cmd, args, options) {
   );
 }
 
+// Waits until the page has rendered its sidebar.
+export async function waitForPage(browser) {
+  await waitFor(() => browser.execute(() => document.querySelector("li.nav-item") !== null), { what: "the page" });
+}
+
+// Opens a page through its sidebar entry and waits until that entry is the active one.
+export async function openPage(browser, label) {
+  const entry = await browser.$(`li.nav-item=${label}`);
+  await entry.waitForClickable();
+  await entry.click();
+  await waitFor(() => entry.getAttribute("class").then((c) => c.split(" ").includes("active")), { what: `page ${label}` });
+}
+
+// A GTK message box's text cannot be read from X, so the page's alert and console.error calls are
+// recorded on their way to the real ones; `reports` answers { alerts: [text], console: [first argument] }.
+export async function recordReports(browser) {
+  await browser.execute(() => {
+    if (window.__reports) return;
+    window.__reports = { alerts: [], console: [] };
+    const alert = window.alert;
+    window.alert = (text) => {
+      window.__reports.alerts.push(String(text));
+      alert(text);
+    };
+    const error = console.error;
+    console.error = (...args) => {
+      window.__reports.console.push(String(args[0]));
+      error(...args);
+    };
+  });
+}
+
+export const reports = (browser) => browser.execute(() => window.__reports);
+
 export const utf8 = {
   bytes: (text) => ({ bytes: Array.from(new TextEncoder().encode(text)) }),
   text: (answer) => new TextDecoder().decode(new Uint8Array(answer.bytes)),

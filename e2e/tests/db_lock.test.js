@@ -5,7 +5,19 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { answerDialog, freshHome, invoke, startSession, waitFor, waitGone, windowsByTitle } from "../lib/harness.js";
+import {
+  answerDialog,
+  freshHome,
+  invoke,
+  openPage,
+  recordReports,
+  reports,
+  startSession,
+  waitFor,
+  waitForPage,
+  waitGone,
+  windowsByTitle,
+} from "../lib/harness.js";
 
 const locked = "database is locked";
 
@@ -76,33 +88,14 @@ async function ok(browser, cmd, args) {
 
 const byName = (spools) => Object.fromEntries(spools.map((s) => [s.name_en, s]));
 
-// The page's alert boxes cannot be read from X; their texts are recorded on the way to the real alert.
-async function recordAlerts(browser) {
-  await browser.execute(() => {
-    if (window.__alerts) return;
-    window.__alerts = [];
-    const alert = window.alert;
-    window.alert = (text) => {
-      window.__alerts.push(String(text));
-      alert(text);
-    };
-  });
-}
-
+// Answers the page's `count`-th alert box and gives its text.
 async function nextAlert(browser, count) {
-  const alerts = await waitFor(() => browser.execute(() => window.__alerts).then((a) => a.length >= count && a), {
+  const { alerts } = await waitFor(() => reports(browser).then((r) => r.alerts.length >= count && r), {
     what: `alert ${count}`,
   });
   await waitFor(() => windowsByTitle("Corvela").then((ids) => ids.length === 2), { what: "the alert box" });
   await answerDialog("Corvela");
   return alerts[count - 1];
-}
-
-async function navigate(browser, label) {
-  const entry = await browser.$(`li.nav-item=${label}`);
-  await entry.waitForClickable();
-  await entry.click();
-  await waitFor(() => entry.getAttribute("class").then((c) => c.includes("active")), { what: `page ${label}` });
 }
 
 async function bodyRows(browser) {
@@ -119,10 +112,10 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
     home = freshHome();
     session = await startSession({ env: home.env });
     const { browser } = session;
-    await waitFor(() => browser.execute(() => document.querySelector("li.nav-item") !== null), { what: "the page" });
+    await waitForPage(browser);
     for (const name_en of ["Alpha", "Beta", "Gamma"]) await ok(browser, "save_spool", { spool: spool({ name_en }) });
     stored = await ok(browser, "get_spools");
-    await recordAlerts(browser);
+    await recordReports(browser);
   });
 
   after(async () => {
@@ -170,7 +163,7 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
       assert.deepEqual(await invoke(browser, cmd, {}), { err: locked }, cmd);
     }
 
-    await navigate(browser, "Material");
+    await openPage(browser, "Material");
     assert.equal(await nextAlert(browser, 1), `Fehler beim Laden der Daten: ${JSON.stringify(locked)}`);
     await (await browser.$("td*=Keine Spulen vorhanden.")).waitForDisplayed();
     // The page still answers its controls while the lock is held.
@@ -179,11 +172,11 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
     assert.equal(typeof (await ok(browser, "greet", { name: "Corvela" })), "string");
 
     await holder.release();
-    await navigate(browser, "Übersicht");
-    await navigate(browser, "Material");
+    await openPage(browser, "Übersicht");
+    await openPage(browser, "Material");
     const expected = stored.length + 1;
     await waitFor(() => bodyRows(browser).then((n) => n === expected), { what: `${expected} rows` });
-    assert.equal(await browser.execute(() => window.__alerts.length), 1);
+    assert.equal((await reports(browser)).alerts.length, 1);
     stored = await ok(browser, "get_spools");
   });
 

@@ -5,7 +5,17 @@ import { lstatSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, it } from "node:test";
 
-import { answerDialog, freshHome, startSession, waitFor, windowsByTitle } from "../lib/harness.js";
+import {
+  answerDialog,
+  freshHome,
+  openPage,
+  recordReports,
+  reports,
+  startSession,
+  waitFor,
+  waitForPage,
+  windowsByTitle,
+} from "../lib/harness.js";
 
 const pageKeys = ["label", "manufacturer", "type", "color_name", "weight_remaining", "stock_total", "location", "actions"];
 const headerOf = {
@@ -85,31 +95,22 @@ function settingsFile(home) {
   return join(home.dataDir, "settings.json");
 }
 
-// The GTK box's text cannot be read from X, so the page's calls to alert and console.error are
-// recorded on their way to the real ones.
-async function recordReports(browser) {
-  await browser.execute(() => {
-    window.__reports = { alerts: [], console: [] };
-    const alert = window.alert;
-    window.alert = (text) => {
-      window.__reports.alerts.push(String(text));
-      alert(text);
-    };
-    const error = console.error;
-    console.error = (...args) => {
-      window.__reports.console.push(String(args[0]));
-      error(...args);
-    };
-  });
-}
-
-const reports = (browser) => browser.execute(() => window.__reports);
-
-async function openMaterialPage(browser) {
-  const entry = await browser.$("li.nav-item=Material");
-  await entry.waitForClickable();
-  await entry.click();
-  await (await browser.$("h1=Materialverwaltung")).waitForDisplayed();
+// Starts the program on a home that `prepare` has laid out, opens the material page with the page's
+// reports recorded, and hands the session to `body`.
+async function visitMaterialPage(prepare, body) {
+  const home = freshHome();
+  prepare(home);
+  const session = await startSession({ env: home.env });
+  try {
+    const { browser } = session;
+    await waitForPage(browser);
+    await recordReports(browser);
+    await openPage(browser, "Material");
+    await body(browser, home);
+  } finally {
+    await session.close();
+    home.remove();
+  }
 }
 
 async function shownHeaders(browser) {
@@ -124,6 +125,11 @@ const expectedHeaders = (columns) => ["", ...pageKeys.filter((key) => columns[ke
 const pageDocument = (columns) =>
   JSON.stringify({ tables: { material: { visibleColumns: Object.fromEntries(pageKeys.map((k) => [k, columns[k]])) } } }, null, 2);
 
+async function tickLocation(browser) {
+  await (await browser.$("button=👁 Ansicht")).click();
+  await (await browser.$("label=Lagerort").$("input")).click();
+}
+
 async function answerAlerts(count) {
   await waitFor(() => windowsByTitle("Corvela").then((ids) => ids.length === 1 + count), {
     what: `${count} message box(es) beside window main`,
@@ -134,16 +140,11 @@ async function answerAlerts(count) {
 describe("a damaged or odd settings.json at start", () => {
   for (const { name, content, alerts, columns } of cases) {
     it(name, async () => {
-      const home = freshHome();
-      mkdirSync(home.dataDir, { recursive: true });
-      writeFileSync(settingsFile(home), content);
-      const session = await startSession({ env: home.env });
-      try {
-        const { browser } = session;
-        await waitFor(() => browser.execute(() => document.querySelector("li.nav-item") !== null), { what: "the page" });
-        await recordReports(browser);
-        await openMaterialPage(browser);
-
+      const prepare = (home) => {
+        mkdirSync(home.dataDir, { recursive: true });
+        writeFileSync(settingsFile(home), content);
+      };
+      await visitMaterialPage(prepare, async (browser, home) => {
         const written = await waitFor(
           () => {
             const text = readFileSync(settingsFile(home), "utf8");
@@ -162,8 +163,7 @@ describe("a damaged or odd settings.json at start", () => {
         await (await browser.$("td*=Keine Spulen vorhanden.")).waitForDisplayed();
 
         // The page still works: a tick flips its column and is written at once.
-        await (await browser.$("button=👁 Ansicht")).click();
-        await (await browser.$("label=Lagerort").$("input")).click();
+        await tickLocation(browser);
         const toggled = { ...columns, location: !columns.location };
         await waitFor(() => readFileSync(settingsFile(home), "utf8") === pageDocument(toggled), {
           what: "the ticked column in settings.json",
@@ -172,39 +172,27 @@ describe("a damaged or odd settings.json at start", () => {
           what: "the table after the tick",
         });
         assert.deepEqual((await reports(browser)).alerts, alerts);
-      } finally {
-        await session.close();
-        home.remove();
-      }
+      });
     });
   }
 
   it("a folder in place of the file: the read and every write alert with the file service's text", async () => {
-    const home = freshHome();
-    mkdirSync(settingsFile(home), { recursive: true });
-    const session = await startSession({ env: home.env });
-    try {
-      const { browser } = session;
-      await waitFor(() => browser.execute(() => document.querySelector("li.nav-item") !== null), { what: "the page" });
-      await recordReports(browser);
-      await openMaterialPage(browser);
+    const prepare = (home) => mkdirSync(settingsFile(home), { recursive: true });
+    await visitMaterialPage(prepare, async (browser, home) => {
       const seen = await waitFor(() => reports(browser).then((r) => r.alerts.length >= 2 && r), { what: "two alerts" });
       await answerAlerts(2);
       const failed = (step) => `failed to ${step} file at path: ${settingsFile(home)} with error: Is a directory (os error 21)`;
-      assert.deepEqual(seen.alerts, [`SETTINGS ERROR: ${JSON.stringify(failed("read"))}`, `SETTINGS ERROR: ${JSON.stringify(failed("write"))}`]);
+      const alertOf = (step) => `SETTINGS ERROR: ${JSON.stringify(failed(step))}`;
+      assert.deepEqual(seen.alerts, [alertOf("read"), alertOf("write")]);
       assert.deepEqual(seen.console, ["Fehler beim Laden der Einstellungen:", "Fehler beim Speichern der Einstellungen:"]);
       assert.deepEqual(await shownHeaders(browser), expectedHeaders(allShown));
 
-      await (await browser.$("button=👁 Ansicht")).click();
-      await (await browser.$("label=Lagerort").$("input")).click();
+      await tickLocation(browser);
       await waitFor(async () => !(await shownHeaders(browser)).includes("Ort"), { what: "the table without Ort" });
       const third = await waitFor(() => reports(browser).then((r) => r.alerts[2]), { what: "the tick's alert" });
-      assert.equal(third, `SETTINGS ERROR: ${JSON.stringify(failed("write"))}`);
+      assert.equal(third, alertOf("write"));
       await answerAlerts(1);
       assert.ok(lstatSync(settingsFile(home)).isDirectory());
-    } finally {
-      await session.close();
-      home.remove();
-    }
+    });
   });
 });
