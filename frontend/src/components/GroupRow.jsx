@@ -21,10 +21,10 @@ const cells = {
 };
 
 // The summary row of one filament; only a group of two or more spools can be opened.
-export default memo(function GroupRow({ group, columns, expanded, onToggle }) {
+export default memo(function GroupRow({ group, columns, expanded, onToggle, index, measure }) {
   const expandable = group.spools.length >= 2;
   return (
-    <tr className="group-row">
+    <tr ref={measure} data-index={index} className="group-row">
       {expandable ? (
         <td className="expander-cell expander" onClick={() => onToggle(group.key)}>
           {expanded ? "▼" : "▶"}

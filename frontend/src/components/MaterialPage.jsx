@@ -16,8 +16,10 @@ import {
   settingsDocument,
   sortIcon,
   sortedSpools,
+  tableRows,
   visibilityFromSettings,
 } from "./materialTable.js";
+import { useRowWindow } from "./useRowWindow.js";
 import "./MaterialPage.css";
 
 // The empty-list row spans the expander and all eight columns.
@@ -70,6 +72,13 @@ export default function MaterialPage() {
 
   const sorted = useMemo(() => sortedSpools(spools, sortState), [spools, sortState]);
   const groups = useMemo(() => (grouped ? groupedSpools(sorted) : []), [sorted, grouped]);
+
+  const rows = useMemo(
+    () => tableRows(sorted, groups, grouped, expandedGroups),
+    [sorted, groups, grouped, expandedGroups],
+  );
+  const rowKey = useCallback((index) => rows[index].key, [rows]);
+  const { boxRef, bodyRef, items, before, after, measure } = useRowWindow(rows.length, rowKey);
 
   const shownColumns = useMemo(
     () => columnLabels.filter(({ key }) => isColumnVisible(visibleColumns, key)),
@@ -132,40 +141,34 @@ export default function MaterialPage() {
     closeDialog();
   };
 
-  const renderSpoolRow = (spool, key, member = false) => (
-    <SpoolRow
-      key={key}
-      spool={spool}
-      columns={shownColumns}
-      member={member}
-      onEdit={openEdit}
-      onDelete={deleteSpool}
-    />
-  );
-
-  const renderGroup = (group) => {
-    const expanded = group.spools.length >= 2 && expandedGroups.has(group.key);
-    return [
-      <GroupRow
-        key={`group:${group.key}`}
-        group={group}
-        columns={shownColumns}
-        expanded={expanded}
-        onToggle={toggleGroup}
-      />,
-      ...(expanded ? group.spools.map((spool, i) => renderSpoolRow(spool, `${group.key}:${spool.id ?? i}`, true)) : []),
-    ];
+  const renderRow = ({ key, spool, group, expanded, member }, index) => {
+    const shared = { columns: shownColumns, index, measure };
+    return group ? (
+      <GroupRow key={key} group={group} expanded={expanded} onToggle={toggleGroup} {...shared} />
+    ) : (
+      <SpoolRow key={key} spool={spool} member={member} onEdit={openEdit} onDelete={deleteSpool} {...shared} />
+    );
   };
+
+  // Stands for the rows above or below the drawn ones.
+  const spacer = (key, height) =>
+    height > 0 ? (
+      <tr key={key} className="spacer-row" aria-hidden="true">
+        <td colSpan={shownColumns.length + 1} style={{ height }} />
+      </tr>
+    ) : null;
 
   const body =
     spools.length === 0 ? (
       <tr className="empty-row">
         <td colSpan={EMPTY_ROW_SPAN}>Keine Spulen vorhanden. Füge eine neue Spule hinzu!</td>
       </tr>
-    ) : grouped ? (
-      groups.flatMap(renderGroup)
     ) : (
-      sorted.map((spool, i) => renderSpoolRow(spool, spool.id ?? `new:${i}`))
+      [
+        spacer("before", before),
+        ...items.map(({ index }) => renderRow(rows[index], index)),
+        spacer("after", after),
+      ]
     );
 
   return (
@@ -212,7 +215,7 @@ export default function MaterialPage() {
         </button>
       </div>
 
-      <div className="table-container">
+      <div className="table-container" ref={boxRef}>
         <table className="spool-table">
           <thead>
             <tr>
@@ -236,7 +239,7 @@ export default function MaterialPage() {
               )}
             </tr>
           </thead>
-          <tbody>{body}</tbody>
+          <tbody ref={bodyRef}>{body}</tbody>
         </table>
       </div>
 

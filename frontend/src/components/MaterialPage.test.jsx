@@ -2,7 +2,9 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { callsOf } from "../testing/fakeShell.js";
 import { fakeMaterialBackend, formOfSpool, makeSpool } from "../testing/fakeMaterialBackend.js";
+import { ScrollBox, giveScrollBoxHeight } from "../testing/scrollBox.jsx";
 import MaterialPage from "./MaterialPage.jsx";
+import { ROW_ESTIMATE } from "./useRowWindow.js";
 
 // The dialog is a separate component; here it only shows what it was given and hands back a form.
 const dialog = vi.hoisted(() => ({ form: null }));
@@ -355,5 +357,103 @@ describe("new, edit and delete", () => {
     expect(screen.queryByRole("button", { name: "🗑" })).not.toBeInTheDocument();
     fireEvent.click(bodyRows(container)[0]);
     expect(screen.getByTestId("spool-dialog")).toHaveAttribute("data-edited", "5");
+  });
+});
+
+describe("many spools", () => {
+  const COUNT = 3000;
+  const BOX_HEIGHT = 600;
+  // Pairs of one filament: spools 2k+1 and 2k+2 share a colour, so grouped there are COUNT / 2 groups.
+  const spools = Array.from({ length: COUNT }, (_, i) =>
+    makeSpool({ id: i + 1, name_en: `Spule #${i + 1}`, color_name_en: `Farbe ${String(i >> 1).padStart(4, "0")}` }),
+  );
+
+  const dataRows = (container) => [...container.querySelectorAll("tbody tr.spool-row, tbody tr.group-row")];
+  const spacerHeights = (container) =>
+    [...container.querySelectorAll("tbody tr.spacer-row td")].map((td) => parseFloat(td.style.height));
+
+  async function renderScrolled() {
+    giveScrollBoxHeight(BOX_HEIGHT);
+    const backend = fakeMaterialBackend({ spools });
+    const view = render(<MaterialPage />, { wrapper: ScrollBox });
+    await waitFor(() => expect(dataRows(view.container).length).toBeGreaterThan(0));
+    const box = view.container.querySelector("[data-scroll-box]");
+    const scrollTo = (top) =>
+      act(async () => {
+        box.scrollTop = top;
+        fireEvent.scroll(box);
+      });
+    return { backend, ...view, scrollTo };
+  }
+
+  // Drawn rows plus the spacers' rows make up the whole list, whatever the window.
+  function expectWholeHeight(container, count) {
+    const drawn = dataRows(container).length;
+    const spacers = spacerHeights(container).reduce((sum, height) => sum + height, 0);
+    expect(spacers).toBe((count - drawn) * ROW_ESTIMATE);
+  }
+
+  it("draws only the rows near the visible part, and scrolling brings later ones in", async () => {
+    const { container, scrollTo } = await renderScrolled();
+    const labels = () => dataRows(container).map((row) => row.querySelector(".cell-label").textContent);
+    expect(labels()[0]).toBe("Spule #1");
+    expect(labels().length).toBeGreaterThan(BOX_HEIGHT / ROW_ESTIMATE);
+    expect(labels().length).toBeLessThan(50);
+    expect(container.querySelector("tbody").firstElementChild).not.toHaveClass("spacer-row");
+    expectWholeHeight(container, COUNT);
+
+    await scrollTo(1500 * ROW_ESTIMATE);
+    expect(labels()).toContain("Spule #1501");
+    expect(labels()).not.toContain("Spule #1");
+    expect(spacerHeights(container)).toHaveLength(2);
+    expectWholeHeight(container, COUNT);
+
+    // As far as the box lets it scroll.
+    await scrollTo(COUNT * ROW_ESTIMATE - BOX_HEIGHT);
+    expect(labels().at(-1)).toBe(`Spule #${COUNT}`);
+    expect(container.querySelector("tbody").lastElementChild).not.toHaveClass("spacer-row");
+    expectWholeHeight(container, COUNT);
+    fireEvent.click(dataRows(container).at(-1));
+    expect(screen.getByTestId("spool-dialog")).toHaveAttribute("data-edited", String(COUNT));
+    // React's warnings (a repeated row key, a synchronous redraw in the wrong place) go there.
+    expect(console.error).not.toHaveBeenCalled();
+  });
+
+  it("a spacer spans the expander and every shown column", async () => {
+    const { container } = await renderScrolled();
+    expect(container.querySelector("tbody tr.spacer-row td")).toHaveAttribute("colspan", "9");
+    fireEvent.click(screen.getByRole("button", { name: "👁 Ansicht" }));
+    fireEvent.click(screen.getByRole("checkbox", { name: "Lagerort" }));
+    expect(container.querySelector("tbody tr.spacer-row td")).toHaveAttribute("colspan", "8");
+  });
+
+  it("re-sorting shows the new first rows", async () => {
+    const { container } = await renderScrolled();
+    fireEvent.click(screen.getByRole("columnheader", { name: /^Spulen-Label / }));
+    fireEvent.click(screen.getByRole("columnheader", { name: /^Spulen-Label / }));
+    // Descending by label text: "Spule #999" before "Spule #3000".
+    expect(dataRows(container)[0].querySelector(".cell-label")).toHaveTextContent("Spule #999");
+    expectWholeHeight(container, COUNT);
+  });
+
+  it("in grouped mode windows the group rows and the expanded groups' spools as one list", async () => {
+    const { container, scrollTo } = await renderScrolled();
+    fireEvent.click(screen.getByRole("button", { name: "◫ Gruppieren" }));
+    const groupRows = () => [...container.querySelectorAll("tbody tr.group-row")];
+    expect(groupRows()[0].querySelector(".cell-color_name")).toHaveTextContent("Farbe 0000");
+    expect(groupRows().length).toBeLessThan(50);
+    expectWholeHeight(container, COUNT / 2);
+
+    fireEvent.click(within(groupRows()[1]).getByText("▶"));
+    const rows = dataRows(container);
+    expect(rows.slice(2, 4).map((row) => row.querySelector(".cell-label").textContent)).toEqual(["Spule #3", "Spule #4"]);
+    expect(rows[4]).toHaveClass("group-row");
+    expectWholeHeight(container, COUNT / 2 + 2);
+
+    await scrollTo((COUNT / 2 + 2) * ROW_ESTIMATE - BOX_HEIGHT);
+    expect(groupRows().at(-1).querySelector(".cell-color_name")).toHaveTextContent(`Farbe ${COUNT / 2 - 1}`);
+    expect(container.querySelector("tbody tr.member-row")).toBeNull();
+    expectWholeHeight(container, COUNT / 2 + 2);
+    expect(console.error).not.toHaveBeenCalled();
   });
 });

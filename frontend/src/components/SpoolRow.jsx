@@ -44,9 +44,14 @@ const cells = {
 };
 
 // Memoised: sorting or opening a menu must not redraw thousands of unchanged rows.
-export default memo(function SpoolRow({ spool, columns, member = false, onEdit, onDelete }) {
+export default memo(function SpoolRow({ spool, columns, member = false, onEdit, onDelete, index, measure }) {
   return (
-    <tr className={member ? "spool-row member-row" : "spool-row"} onClick={() => onEdit(spool)}>
+    <tr
+      ref={measure}
+      data-index={index}
+      className={member ? "spool-row member-row" : "spool-row"}
+      onClick={() => onEdit(spool)}
+    >
       <td className="expander-cell" />
       {columns.map(({ key }) => (
         <td key={key} className={`cell-${key}`}>

@@ -127,6 +127,21 @@ export function groupedSpools(sorted) {
   return [...groups.values()];
 }
 
+// The body's rows in order: every spool in list mode; in grouped mode each group's row, followed by
+// its spools when it holds two or more and is expanded.
+export function tableRows(sorted, groups, grouped, expandedGroups) {
+  if (!grouped) return sorted.map((spool, i) => ({ key: spool.id ?? `new:${i}`, spool }));
+  const rows = [];
+  for (const group of groups) {
+    const expanded = group.spools.length >= 2 && expandedGroups.has(group.key);
+    rows.push({ key: `group:${group.key}`, group, expanded });
+    if (expanded) {
+      group.spools.forEach((spool, i) => rows.push({ key: `${group.key}:${spool.id ?? i}`, spool, member: true }));
+    }
+  }
+  return rows;
+}
+
 export function groupStock(group) {
   let spools = 0;
   let refills = 0;

@@ -9,6 +9,7 @@ import {
   settingsDocument,
   sortIcon,
   sortedSpools,
+  tableRows,
   visibilityFromSettings,
   initialVisibleColumns,
 } from "./materialTable.js";
@@ -145,6 +146,50 @@ describe("groupedSpools", () => {
   ])("location of %s", (_name, locations, shown) => {
     const group = groupedSpools(locations.map((location, id) => spool({ id, location })))[0];
     expect(groupLocation(group)).toBe(shown);
+  });
+});
+
+describe("tableRows", () => {
+  // Three spools of one filament, one of another, one of a third; id 5 not stored yet.
+  const list = [
+    spool({ id: 1 }),
+    spool({ id: 2, color_name_en: "White" }),
+    spool({ id: 3 }),
+    spool({ id: 4 }),
+    spool({ id: undefined, color_name_en: "Red" }),
+  ];
+  const groups = groupedSpools(list);
+  const black = groups[0].key;
+
+  it.each([
+    ["the list: every spool, keyed by its id", false, [], [1, 2, 3, 4, "new:4"]],
+    ["groups, all collapsed", true, [], [`group:${black}`, "group:Maker|PLA|White|Schwarz||#000000", "group:Maker|PLA|Red|Schwarz||#000000"]],
+    [
+      "groups, one expanded: its spools follow its row",
+      true,
+      [black],
+      [`group:${black}`, `${black}:1`, `${black}:3`, `${black}:4`, "group:Maker|PLA|White|Schwarz||#000000", "group:Maker|PLA|Red|Schwarz||#000000"],
+    ],
+    [
+      "groups of one spool expanded: no member row",
+      true,
+      ["Maker|PLA|White|Schwarz||#000000"],
+      [`group:${black}`, "group:Maker|PLA|White|Schwarz||#000000", "group:Maker|PLA|Red|Schwarz||#000000"],
+    ],
+  ])("%s", (_name, grouped, expanded, keys) => {
+    const rows = tableRows(list, grouped ? groups : [], grouped, new Set(expanded));
+    expect(rows.map((row) => row.key)).toEqual(keys);
+  });
+
+  it("marks member rows and the expanded group", () => {
+    const rows = tableRows(list, groups, true, new Set([black]));
+    expect(rows[0]).toMatchObject({ group: groups[0], expanded: true });
+    expect(rows.slice(1, 4).map((row) => [row.spool.id, row.member])).toEqual([
+      [1, true],
+      [3, true],
+      [4, true],
+    ]);
+    expect(rows[4]).toMatchObject({ expanded: false });
   });
 });
 
