@@ -9,14 +9,13 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 
 import { freshHome, startSession, waitFor } from "../lib/harness.js";
+import { fillSpools } from "../lib/fill_spools.js";
+import { range } from "./figures.mjs";
 
 const run = promisify(execFile);
 const runs = Number(process.argv[2] ?? 5);
 const spoolCount = 10000;
 process.env.NO_AT_BRIDGE = "1";
-
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const range = (xs) => `median ${median(xs).toFixed(1)}, min ${Math.min(...xs).toFixed(1)}, max ${Math.max(...xs).toFixed(1)}`;
 
 async function rssKiB(name) {
   try {
@@ -26,17 +25,6 @@ async function rssKiB(name) {
   } catch {
     return NaN;
   }
-}
-
-async function fillSpools(db) {
-  const sql = `WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${spoolCount})
-    INSERT INTO spools (manufacturer, name_en, name_de, material, color, color_name_en, color_name_de, color_code,
-      colors, diameter, weight_total, weight_empty, weight_remaining, location, in_stock_spools, in_stock_refills,
-      price, purchase_date)
-    SELECT 'Maker ' || (i % 37), 'Spool ' || i, 'Spule', CASE i % 2 WHEN 0 THEN 'PLA' ELSE 'PETG' END, '#a0b0c0',
-      'Sky Blue', 'Himmelblau', '10601', CASE i % 5 WHEN 0 THEN '["#ff0000","#00ff00"]' ELSE '' END, 1.75, 1250.5, 250,
-      i % 1000, 'Regal 3', 2, 1, 24.99, '2024-05-01' FROM n;`;
-  await run("sqlite3", [db, sql]);
 }
 
 // Milliseconds per call of `cmd`, timed inside the page over `count` sequential calls.
@@ -73,7 +61,7 @@ for (let r = 0; r < runs; r++) {
     figures.first.push(Date.now() - started);
     await session.close();
 
-    await fillSpools(join(home.dataDir, "corvela.db"));
+    await fillSpools(join(home.dataDir, "corvela.db"), spoolCount);
     started = Date.now();
     session = await startSession({ env: home.env });
     await waitFor(() => session.browser.execute(() => document.querySelector(".big-number") !== null), {

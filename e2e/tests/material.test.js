@@ -3,6 +3,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
+import { fillSpools } from "../lib/fill_spools.js";
 import { answerDialog, freshHome, invoke, screenshot, sleep, startSession, waitFor, waitGone } from "../lib/harness.js";
 
 const pageKeys = ["label", "manufacturer", "type", "color_name", "weight_remaining", "stock_total", "location", "actions"];
@@ -24,7 +25,7 @@ async function headerTexts(browser) {
 }
 
 async function bodyRowCount(browser) {
-  return browser.execute(() => document.querySelectorAll(".spool-table tbody tr:not(.empty-row)").length);
+  return browser.execute(() => document.querySelectorAll(".spool-table tbody tr:not(.empty-row, .spacer-row)").length);
 }
 
 async function storedSpools(browser) {
@@ -176,5 +177,101 @@ describe("material page in the real program", () => {
     await waitFor(() => bodyRowCount(browser).then((n) => n === 1), { what: "one row left" });
     const left = await storedSpools(browser);
     assert.deepEqual(left.map((s) => s.name_en), ["Orange #2"]);
+  });
+});
+
+describe("material page with many spools in the real program", () => {
+  const count = 3000;
+  let home;
+  let session;
+
+  before(async () => {
+    home = freshHome();
+    session = await startSession({ env: home.env });
+    await (await session.browser.$(".big-number")).waitForExist({ timeout: 30000 });
+    await session.close();
+    await fillSpools(join(home.dataDir, "corvela.db"), count);
+    session = await startSession({ env: home.env });
+  });
+
+  after(async () => {
+    await session?.close();
+    home?.remove();
+  });
+
+  // Where the drawn rows lie against the page's scrolling area, and whether their cells line up
+  // with the header's.
+  async function tableState(browser) {
+    return browser.execute(() => {
+      const scroller = document.querySelector(".page-content");
+      const box = scroller.getBoundingClientRect();
+      const rows = [...document.querySelectorAll(".spool-table tbody tr.spool-row, .spool-table tbody tr.group-row")];
+      const shown = rows.filter((row) => {
+        const rect = row.getBoundingClientRect();
+        return rect.bottom > box.top && rect.top < box.bottom;
+      });
+      const lefts = (cells) => [...cells].map((cell) => Math.round(cell.getBoundingClientRect().left));
+      const last = rows.at(-1);
+      return {
+        drawn: rows.length,
+        shown: shown.length,
+        atEnd: scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1,
+        lastIsLastChild: last === last?.parentElement.lastElementChild,
+        lastShown: shown.includes(last),
+        lastLabel: last?.querySelector(".cell-label")?.textContent,
+        aligned: JSON.stringify(lefts(document.querySelectorAll(".spool-table thead th"))) === JSON.stringify(lefts(last.cells)),
+      };
+    });
+  }
+
+  async function scrollToEnd(browser) {
+    return waitFor(
+      async () => {
+        await browser.execute(() => {
+          const scroller = document.querySelector(".page-content");
+          scroller.scrollTop = scroller.scrollHeight;
+        });
+        await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+        const state = await tableState(browser);
+        return state.atEnd && state.lastIsLastChild && state.lastShown && state;
+      },
+      { what: "the end of the table" },
+    );
+  }
+
+  it("draws a window of rows that follows the scrolling, in the header's columns", async () => {
+    const { browser } = session;
+    await openMaterialPage(browser);
+    await (await browser.$(".spool-table tbody tr.spool-row")).waitForExist({ timeout: 30000 });
+    const top = await tableState(browser);
+    assert.ok(top.shown >= 10, JSON.stringify(top));
+    assert.ok(top.drawn < 100, JSON.stringify(top));
+    assert.ok(top.aligned, "the rows' cells line up with the header");
+
+    // The sort by manufacturer keeps the stored order among equal makers.
+    const stored = await storedSpools(browser);
+    assert.equal(stored.length, count);
+    const byMaker = [...stored].sort((a, b) => (a.manufacturer < b.manufacturer ? -1 : a.manufacturer > b.manufacturer ? 1 : 0));
+    const end = await scrollToEnd(browser);
+    assert.equal(end.lastLabel, byMaker.at(-1).name_en);
+    assert.ok(end.drawn < 100 && end.aligned, JSON.stringify(end));
+
+    await (await browser.$(`td=${end.lastLabel}`)).click();
+    await (await browser.$(".modal-container*=Spule bearbeiten")).waitForExist();
+    const label = await browser.$('.modal-container input[name="label"]');
+    assert.equal(await label.getValue(), end.lastLabel);
+    await (await browser.$(".modal-container").$("button=Abbrechen")).click();
+    await waitGone(() => browser.$(".modal-container"), "the dialog to close");
+  });
+
+  it("grouped, the groups are windowed the same way", async () => {
+    const { browser } = session;
+    await (await browser.$("button=◫ Gruppieren")).click();
+    await (await browser.$(".spool-table tbody tr.group-row")).waitForExist();
+    const end = await scrollToEnd(browser);
+    // 37 makers times two materials of one colour.
+    assert.ok(end.drawn < 74 && end.aligned, JSON.stringify(end));
+    await (await browser.$("button=☰ Liste")).click();
+    await (await browser.$(".spool-table tbody tr.spool-row")).waitForExist();
   });
 });
