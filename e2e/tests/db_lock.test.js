@@ -99,7 +99,7 @@ async function nextAlert(browser, count) {
 }
 
 async function bodyRows(browser) {
-  return browser.execute(() => [...document.querySelectorAll(".spool-table tbody tr:not(.empty-row)")].length);
+  return browser.execute(() => [...document.querySelectorAll(".spool-table tbody tr:not(.empty-row, .spacer-row)")].length);
 }
 
 describe("corvela.db held by another process beyond the busy timeout", () => {
