@@ -3,6 +3,7 @@
 // First start: a fresh home until the page answers get_spools. Later start: the same home, holding
 // 10,000 spools, until the dashboard shows their count. Resident memory of the program and its web
 // process once the dashboard stands. Bridge: sequential calls from the page, timed there.
+// Custom templates: 10,000 written beside the running program, then listed and searched through the bridge.
 import { execFile } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -10,11 +11,13 @@ import { promisify } from "node:util";
 
 import { freshHome, startSession, waitFor } from "../lib/harness.js";
 import { fillSpools } from "../lib/fill_spools.js";
+import { fillCustomTemplates } from "../lib/fill_templates.js";
 import { range } from "./figures.mjs";
 
 const run = promisify(execFile);
 const runs = Number(process.argv[2] ?? 5);
 const spoolCount = 10000;
+const templateCount = 10000;
 process.env.NO_AT_BRIDGE = "1";
 
 async function rssKiB(name) {
@@ -47,7 +50,13 @@ async function perCall(browser, cmd, args, count) {
   );
 }
 
-const figures = { render: [], first: [], later: [], rss: [], webRss: [], greet: [], spools: [], templates: [] };
+async function timed(browser, cmd, args, count) {
+  const ms = await perCall(browser, cmd, args, count);
+  if (typeof ms !== "number") throw new Error(`${cmd}: ${ms}`);
+  return ms;
+}
+
+const figures = { render: [], first: [], later: [], rss: [], webRss: [], greet: [], spools: [], templates: [], customTemplates: [], search: [] };
 for (let r = 0; r < runs; r++) {
   const home = freshHome();
   try {
@@ -81,6 +90,10 @@ for (let r = 0; r < runs; r++) {
     figures.spools.push(await perCall(session.browser, "get_spools", {}, 10));
     const templates = await perCall(session.browser, "get_custom_templates", {}, 10);
     if (typeof templates === "number") figures.templates.push(templates);
+    // Written beside the running program: each call opens its own connection and sees them.
+    await fillCustomTemplates(join(home.dataDir, "corvela.db"), templateCount);
+    figures.customTemplates.push(await timed(session.browser, "get_custom_templates", {}, 5));
+    figures.search.push(await timed(session.browser, "search_custom_templates", { query: "Galaxy", limit: 50 }, 20));
     await session.close();
   } finally {
     home.remove();
@@ -95,3 +108,5 @@ console.log(`resident memory, MiB: program ${range(figures.rss)}; web process ${
 console.log(`bridge, ms per call: greet ${range(figures.greet)}`);
 console.log(`bridge, ms per call: get_spools of ${spoolCount} spools ${range(figures.spools)}`);
 if (figures.templates.length) console.log(`bridge, ms per call: get_custom_templates (catalogue only) ${range(figures.templates)}`);
+console.log(`bridge, ms per call: get_custom_templates with ${templateCount} custom templates ${range(figures.customTemplates)}`);
+console.log(`bridge, ms per call: search_custom_templates "Galaxy", limit 50, over them ${range(figures.search)}`);
