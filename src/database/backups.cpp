@@ -34,11 +34,6 @@ constexpr Companion companions[] = {
     {"db-shm", "  ↳ SHM-Datei mitkopiert", "⚠️ Konnte SHM-Datei nicht kopieren: {}"},
 };
 
-bool file_exists(const fs::path& file) {
-    std::error_code ignored;
-    return fs::exists(file, ignored);
-}
-
 // A backup is written under a temporary name and renamed into place, so a full disk never leaves a
 // truncated copy under a backup's name, where the clean-up would count it.
 std::error_code copy_whole(const fs::path& from, const fs::path& to) {
@@ -65,7 +60,7 @@ void delete_old_backup(const fs::path& backup) {
         diag::out("🗑️ Altes Backup gelöscht: {}", utf8_lossy(backup.filename().native()));
     for (const auto& companion : companions) {
         const fs::path file = companion_path(backup, companion.extension);
-        if (file_exists(file)) unlink_file(file);
+        if (entry_exists(file)) unlink_file(file);
     }
 }
 
@@ -84,12 +79,6 @@ void clean_up_backups(const fs::path& dir) {
     std::for_each(backups.begin(), backups.end() - BACKUP_KEEP_COUNT, delete_old_backup);
 }
 
-Result<std::int32_t> read_user_version(sqlite::Connection& connection) {
-    auto statement = CORVELA_TRY(connection.prepare("PRAGMA user_version"));
-    if (!CORVELA_TRY(statement.step())) return fail("Query returned no rows");
-    return statement.get<std::int32_t>(0);
-}
-
 // Whether a backup is due; the read-only connection is closed when this returns.
 bool migration_ahead(const fs::path& db_file) {
     auto connection = sqlite::Connection::open(db_file, sqlite::OpenMode::read_only);
@@ -97,7 +86,7 @@ bool migration_ahead(const fs::path& db_file) {
         diag::err("⚠️ Konnte DB nicht öffnen für Version-Check: {} → Migration annehmen", connection.error());
         return true;
     }
-    const auto version = read_user_version(*connection);
+    const auto version = sqlite::read_value<std::int32_t>(*connection, "PRAGMA user_version");
     if (!version) {
         diag::err("⚠️ Konnte user_version nicht lesen: {} → Migration annehmen", version.error());
         return true;
@@ -110,7 +99,7 @@ bool migration_ahead(const fs::path& db_file) {
 
 Result<fs::path> backup_dir(const AppHandle& app) {
     fs::path dir = CORVELA_TRY(app_local_data_dir(app)) / "backups";
-    if (!file_exists(dir)) {
+    if (!entry_exists(dir)) {
         std::error_code error;
         fs::create_directories(dir, error);
         if (error) return fail(fmt::format("Konnte Backup-Verzeichnis nicht erstellen: {}", error.message()));
@@ -133,7 +122,7 @@ Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
                                   std::chrono::system_clock::time_point when) {
     diag::out("💾 Erstelle Backup (Grund: {})...", reason);
     const fs::path db_file = CORVELA_TRY(db_path(app));
-    if (!file_exists(db_file)) return fail("Datenbank existiert nicht, kein Backup möglich");
+    if (!entry_exists(db_file)) return fail("Datenbank existiert nicht, kein Backup möglich");
     const fs::path dir = CORVELA_TRY(backup_dir(app));
     const std::string name = backup_file_name(when);
     const fs::path target = dir / name;
@@ -142,7 +131,7 @@ Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
     diag::out("✅ Backup erstellt: {}", name);
     for (const auto& companion : companions) {
         const fs::path source = companion_path(db_file, companion.extension);
-        if (!file_exists(source)) continue;
+        if (!entry_exists(source)) continue;
         if (const auto error = copy_whole(source, companion_path(target, companion.extension)))
             diag::err(fmt::runtime(companion.copy_failed), error.message());
         else
@@ -165,7 +154,7 @@ std::optional<fs::path> next_backup_file(fs::directory_iterator& listing) {
 }
 
 void check_schema_version(const AppHandle& app, const fs::path& db_file) {
-    if (!file_exists(db_file) || !migration_ahead(db_file)) {
+    if (!entry_exists(db_file) || !migration_ahead(db_file)) {
         diag::out("✅ Keine Migration nötig, kein Backup");
         return;
     }

@@ -34,12 +34,6 @@ constexpr std::string_view insert_legacy_spool_sql =
     "    in_stock_spools, in_stock_refills, price, purchase_date\n"
     ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)";
 
-Result<std::int64_t> count_spools(sqlite::Connection& connection) {
-    auto statement = CORVELA_TRY(connection.prepare("SELECT count(*) FROM spools"));
-    if (!CORVELA_TRY(statement.step())) return fail("Query returned no rows");
-    return statement.get<std::int64_t>(0);
-}
-
 std::string os_error(int code) { return std::error_code(code, std::system_category()).message(); }
 
 // Read with the system calls, so a failure (a folder by that name, say) answers the system's own text.
@@ -77,7 +71,8 @@ Status insert_spool(sqlite::Statement& insert, const Spool& spool) {
 CommandAnswer manual_migrate_json(const Call& call) {
     const AppHandle& app = call.app();
     auto connection = CORVELA_TRY(open_database(app));
-    if (CORVELA_TRY(count_spools(connection)) > 0) return json::quote("Datenbank ist nicht leer. Migration übersprungen.");
+    const auto held = CORVELA_TRY(sqlite::read_value<std::int64_t>(connection, "SELECT count(*) FROM spools"));
+    if (held > 0) return json::quote("Datenbank ist nicht leer. Migration übersprungen.");
 
     const fs::path file = CORVELA_TRY(app.app_local_data_dir()) / legacy_file_name;
     std::error_code error;

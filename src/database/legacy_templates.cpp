@@ -107,17 +107,6 @@ Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
     return read;
 }
 
-// Whether another variant of the product holds the key; a count that fails counts as no collision.
-template <typename... Values>
-bool key_taken(sqlite::Connection& connection, std::string_view count_sql, const Values&... values) {
-    auto statement = connection.prepare(count_sql);
-    if (!statement || !statement->bind_all(values...)) return false;
-    const auto row = statement->step();
-    if (!row || !*row) return false;
-    const auto count = statement->get<std::int64_t>(0);
-    return count && *count > 0;
-}
-
 template <typename T>
 Result<T> with_prefix(Result<T> result, std::string_view prefix) {
     if (!result) return fail(fmt::format("{}{}", prefix, result.error()));
@@ -134,7 +123,8 @@ std::optional<std::string_view> code_of(const std::optional<std::string>& produc
 // A key another variant of the product already holds gets the row's suffix, and the change is reported.
 std::string unique_key(sqlite::Connection& connection, std::string_view count_sql, std::string_view what,
                        const LegacyTemplateRow& row, std::string key) {
-    if (!key_taken(connection, count_sql, row.product_id, key)) return key;
+    // A count that fails counts as no collision.
+    if (sqlite::count_or_zero(connection, count_sql, row.product_id, key) == 0) return key;
     std::string suffixed = key + row_suffix(row.id, row.color);
     diag::err("⚠️  Variant {} collision for product_id={}: '{}' → '{}'", what, row.product_id, key, suffixed);
     return suffixed;
@@ -214,7 +204,7 @@ Status backfill_seed_keys(sqlite::Connection& connection) {
     const std::vector<UnkeyedVariantRow> rows = read_unkeyed_variant_rows(query);
     for (const UnkeyedVariantRow& row : rows) {
         std::string seed_key = make_variant_key(code_of(row.product_code), row.color_name_en);
-        if (key_taken(connection, count_other_seed_keys_sql, row.product_id, seed_key, row.id))
+        if (sqlite::count_or_zero(connection, count_other_seed_keys_sql, row.product_id, seed_key, row.id) > 0)
             seed_key += row_suffix(row.id, row.color_hex);
         CORVELA_CHECK(with_prefix(set_variant_seed_key(connection, seed_key, row.id), "Backfill variant_seed_key failed: "));
     }

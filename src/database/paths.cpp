@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* companion_extensions[] = {"db-wal", "db-shm"};
 
-bool entry_exists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 bool same_file(const fs::path& a, const fs::path& b) {
     if (a.lexically_normal() == b.lexically_normal()) return true;
     std::error_code ec;
@@ -33,14 +28,17 @@ bool holds_tables(const fs::path& local) {
     if (auto size = fs::file_size(local, ec); !ec && size == 0) return false;
     auto connection = sqlite::Connection::open(local, sqlite::OpenMode::read_only);
     if (!connection) return true;
-    auto statement =
-        connection->prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
-    if (!statement || !statement->step().value_or(false)) return true;
-    auto count = statement->get<std::int32_t>(0);
+    auto count = sqlite::read_value<std::int32_t>(
+        *connection, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
     return !count || *count >= 1;
 }
 
 }  // namespace
+
+bool entry_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
 
 fs::path companion_path(const fs::path& db_file, const char* extension) {
     return fs::path(db_file).replace_extension(extension);

@@ -19,6 +19,9 @@ Result<std::filesystem::path> db_path(const AppHandle& app);
 // are one (always on Linux) it ends without touching a file.
 Status migrate_roaming_to_local(const AppHandle& app);
 
+// Whether anything, a plain file or a folder, is at the path; a status that cannot be read counts as nothing.
+bool entry_exists(const std::filesystem::path& path);
+
 // The path with its extension replaced by "db-wal" or "db-shm".
 std::filesystem::path companion_path(const std::filesystem::path& db_file, const char* extension);
 

@@ -23,14 +23,6 @@ constexpr std::string_view populate_sql =
     "AND p.deprecated = 0\n"
     "AND v.deprecated = 0";
 
-std::int64_t count_entries(sqlite::Connection& db) {
-    auto statement = db.prepare("SELECT COUNT(*) FROM filament_search");
-    if (!statement) return 0;
-    auto row = statement->step();
-    if (!row || !*row) return 0;
-    return statement->get<std::int64_t>(0).value_or(0);
-}
-
 Status fail_rolled_back(sqlite::Connection& db, std::string text) {
     (void)db.exec("ROLLBACK");
     return fail(std::move(text));
@@ -47,7 +39,7 @@ Status rebuild_search_index(sqlite::Connection& db) {
     // A COMMIT that fails (a lock held past the busy timeout, a deferred constraint) leaves the transaction open;
     // every later statement of the start would then be discarded when the connection closes.
     if (!db.exec("COMMIT") && sqlite3_get_autocommit(db.handle()) == 0) (void)db.exec("ROLLBACK");
-    diag::out("✅ Search index rebuilt: {} entries", count_entries(db));
+    diag::out("✅ Search index rebuilt: {} entries", sqlite::count_or_zero(db, "SELECT COUNT(*) FROM filament_search"));
     return {};
 }
 

@@ -41,11 +41,7 @@ constexpr std::string_view not_found = "Spool ID nicht gefunden";
 // A blank label becomes "<material> #<n>", n one more than the spools of that material; a failed count is 0.
 std::string label_for(sqlite::Connection& db, const Spool& spool) {
     if (!unicode::is_blank(spool.name_en)) return spool.name_en;
-    std::int64_t count = 0;
-    if (auto statement = db.prepare("SELECT count(*) FROM spools WHERE material = ?1");
-        statement && statement->bind(1, spool.type) && statement->step().value_or(false)) {
-        count = statement->get<std::int64_t>(0).value_or(0);
-    }
+    const std::int64_t count = sqlite::count_or_zero(db, "SELECT count(*) FROM spools WHERE material = ?1", spool.type);
     return fmt::format("{} #{}", spool.type, count + 1);
 }
 

@@ -118,6 +118,21 @@ private:
     sqlite3_stmt* stmt_;
 };
 
+// The first column of the statement's first row; a statement that yields no row fails.
+template <typename T, typename... Values>
+Result<T> read_value(Connection& db, std::string_view sql, const Values&... values) {
+    auto statement = CORVELA_TRY(db.prepare(sql));
+    CORVELA_CHECK(statement.bind_all(values...));
+    if (!CORVELA_TRY(statement.step())) return fail("Query returned no rows");
+    return statement.template get<T>(0);
+}
+
+// A count for lookups that must not fail their caller: any failure counts as 0.
+template <typename... Values>
+std::int64_t count_or_zero(Connection& db, std::string_view sql, const Values&... values) {
+    return read_value<std::int64_t>(db, sql, values...).value_or(0);
+}
+
 // Fills one member of a record from a column: the rows of a row reader's table are these.
 template <auto Member>
 Status read_column(const Statement& row, int column, typename member_pointer<decltype(Member)>::record& record) {

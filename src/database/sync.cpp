@@ -49,11 +49,6 @@ auto column(int index) {
     return [index](const sqlite::Statement& row) { return row.get<T>(index); };
 }
 
-template <typename... Values>
-std::int64_t count_rows(sqlite::Connection& db, std::string_view sql, const Values&... values) {
-    return query_row(db, sql, column<std::int64_t>(0), values...).value_or(0);
-}
-
 std::optional<std::string> read_state(sqlite::Connection& db, std::string_view sql) {
     return query_row(db, sql, column<std::string>(0));
 }
@@ -101,8 +96,8 @@ Result<std::int64_t> sync_product(sqlite::Connection& db, const TemplateData& f)
                           read_product_row, f.manufacturer, f.material, f.material, f.diameter);
         if (found) {
             std::string new_key = seed_key;
-            if (count_rows(db, "SELECT COUNT(*) FROM filament_products WHERE product_seed_key = ?1 AND id != ?2",
-                           seed_key, found->id) > 0) {
+            if (sqlite::count_or_zero(db, "SELECT COUNT(*) FROM filament_products WHERE product_seed_key = ?1 AND id != ?2",
+                                      seed_key, found->id) > 0) {
                 new_key = fmt::format("{}-{}", seed_key, found->id);
                 diag::err("⚠️  Product seed_key migration collision: '{}' → '{}'", seed_key, new_key);
             }
@@ -161,10 +156,10 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
             read_variant_row, product_id, variant_key);
         if (found) {
             std::string new_key = seed_key;
-            if (count_rows(db,
-                           "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2 "
-                           "AND id != ?3",
-                           product_id, seed_key, found->id) > 0) {
+            if (sqlite::count_or_zero(db,
+                                      "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2 "
+                                      "AND id != ?3",
+                                      product_id, seed_key, found->id) > 0) {
                 new_key += key_suffix(fmt::format("{}{}", found->id, r.color_hex));
             }
             CORVELA_CHECK(
@@ -180,8 +175,8 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
                        r.color_name_en, r.color_name_de, r.color_hex, r.color_code, colors, found->version + 1, hash,
                        found->id);
     }
-    if (count_rows(db, "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2",
-                   product_id, seed_key) > 0) {
+    if (sqlite::count_or_zero(db, "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2",
+                              product_id, seed_key) > 0) {
         seed_key += key_suffix(r.color_name_en + r.color_hex);
     }
     return execute(db,
