@@ -15,6 +15,14 @@ namespace {
 // Deeper nesting than this is refused, so that no reader and no destructor recurses without bound.
 constexpr std::size_t max_depth = 128;
 
+// The library opens its texts with a tag of its own, "[json.exception.out_of_range.406] ", that is not ours
+// to show.
+std::string_view without_library_tag(std::string_view what) {
+    if (!what.starts_with("[json.exception.")) return what;
+    if (const auto end = what.find("] "); end != std::string_view::npos) what.remove_prefix(end + 2);
+    return what;
+}
+
 // A character iterator that tells the parser's handler how far reading has come.
 class CountingIterator {
 public:
@@ -87,9 +95,10 @@ public:
     bool start_array(std::size_t) override { return open(Kind::array); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override {
-        // The library's text reads "[json.exception.parse_error.101] parse error at line 1, column 2: <problem>".
-        std::string_view what = error.what();
-        if (auto colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
+        // A syntax error reads "parse error at line 1, column 2: <problem>"; the position is ours to add.
+        std::string_view what = without_library_tag(error.what());
+        const auto colon = what.find(": ");
+        if (what.starts_with("parse error") && colon != std::string_view::npos) what.remove_prefix(colon + 2);
         error_ = std::string(what);
         error_offset_ = position == 0 ? 0 : position - 1;
         return false;
@@ -202,7 +211,7 @@ Result<Document> Document::parse(std::string_view text) {
         parsed = nlohmann::json::sax_parse(CountingIterator(start, &latest), CountingIterator(start + owned.size(), &latest),
                                            &builder, nlohmann::json::input_format_t::json, true);
     } catch (const std::exception& error) {
-        builder.error_ = error.what();
+        builder.error_ = std::string(without_library_tag(error.what()));
     }
     if (!parsed || builder.error_) {
         Document partial(std::move(owned), Node{});

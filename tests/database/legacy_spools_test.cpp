@@ -134,6 +134,7 @@ TEST_F(LegacySpoolImport, UnreadableFilesImportNothing) {
         {"a missing key", json::array({without_manufacturer}).dump(), "JSON Parse Error: missing field `manufacturer`" + at},
         {"a record of the wrong type", "[1]", "JSON Parse Error: invalid type: integer `1`, expected struct Spool" + at},
         {"not an array", "{}", "JSON Parse Error: invalid type: map, expected a sequence" + at},
+        {"a number too large", "[1e400]", "JSON Parse Error: number overflow parsing '1e400' at line 1 column 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

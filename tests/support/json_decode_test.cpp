@@ -109,6 +109,7 @@ TEST(JsonDecode, TextMessagesEndWithThePosition) {
         {"[{\"count\": 1}] x", "syntax error while parsing value - invalid literal; last read: '1}] x'; expected end of input at line 1 column 15"},
         {"[\n{\"count\": tru}]", "syntax error while parsing value - invalid literal; last read: '\"count\": tru}' at line 2 column 13"},
         {"", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1 column 0"},
+        {"[{\"count\": 1e400}]", "number overflow parsing '1e400' at line 1 column 15"},
     };
     for (const auto& [input, error] : cases) EXPECT_EQ(text_error<std::vector<Probe>>(input), error) << input;
 }
