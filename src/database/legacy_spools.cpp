@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "database/frame.hpp"
 #include "database/spool.hpp"
@@ -66,6 +67,24 @@ Status insert_spool(sqlite::Statement& insert, const Spool& spool) {
     return insert.run();
 }
 
+// All or nothing: rows left by a record that fails would make the table non-empty, and a corrected file
+// could then never be imported.
+Status import_all(sqlite::Connection& connection, sqlite::Statement& insert, const std::vector<Spool>& spools) {
+    CORVELA_CHECK(connection.exec("BEGIN TRANSACTION"));
+    Status imported;
+    for (const Spool& spool : spools) {
+        insert.reset();
+        if (imported = insert_spool(insert, spool); !imported) break;
+    }
+    if (imported) imported = connection.exec("COMMIT");
+    if (!imported) {
+        insert.reset();
+        // A failed COMMIT may have ended the transaction itself.
+        if (sqlite3_get_autocommit(connection.handle()) == 0) (void)connection.exec("ROLLBACK");
+    }
+    return imported;
+}
+
 }  // namespace
 
 CommandAnswer manual_migrate_json(const Call& call) {
@@ -83,12 +102,8 @@ CommandAnswer manual_migrate_json(const Call& call) {
     auto spools = json::decode_text<std::vector<Spool>>(text);
     if (!spools) return fail(fmt::format("JSON Parse Error: {}", spools.error()));
 
-    // No transaction: the rows written before a failing record stay, and the file keeps its name.
     auto insert = CORVELA_TRY(connection.prepare(insert_legacy_spool_sql));
-    for (const Spool& spool : *spools) {
-        insert.reset();
-        CORVELA_CHECK(insert_spool(insert, spool));
-    }
+    CORVELA_CHECK(import_all(connection, insert, *spools));
 
     fs::path imported = file;
     imported.replace_extension("json.bak");

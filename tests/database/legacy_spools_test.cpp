@@ -148,7 +148,8 @@ TEST_F(LegacySpoolImport, UnreadableFilesImportNothing) {
     }
 }
 
-TEST_F(LegacySpoolImport, FailingRecordKeepsEarlierRowsAndTheFileName) {
+// All or nothing: a record that fails takes the rows before it back, so the corrected file can be imported.
+TEST_F(LegacySpoolImport, FailingRecordImportsNothingAndTheCorrectedFileImports) {
     struct Case {
         const char* name;
         json second;
@@ -162,11 +163,17 @@ TEST_F(LegacySpoolImport, FailingRecordKeepsEarlierRowsAndTheFileName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(connect().exec("DELETE FROM spools"));
+        fs::remove(imported_file());
         write_file(legacy_file(), json::array({record({{"id", 5}}), c.second, record({{"name_en", "third"}})}).dump());
         EXPECT_EQ(import(), c.error);
-        EXPECT_EQ(rows(), (std::vector<Row>{{5, "PLA Red", true}}));
+        EXPECT_TRUE(rows().empty());
         EXPECT_TRUE(fs::exists(legacy_file()));
         EXPECT_FALSE(fs::exists(imported_file()));
+
+        write_file(legacy_file(), json::array({record({{"id", 5}}), record({{"id", 6}, {"name_en", "third"}})}).dump());
+        EXPECT_EQ(import(), "Migration erfolgreich abgeschlossen.");
+        EXPECT_EQ(rows(), (std::vector<Row>{{5, "PLA Red", true}, {6, "third", true}}));
+        EXPECT_FALSE(fs::exists(legacy_file()));
     }
 }
 
