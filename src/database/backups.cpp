@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view backup_prefix = "corvela_";
+
+// The backups folder's path, whether or not it exists.
+Result<fs::path> backups_path(const AppHandle& app) { return CORVELA_TRY(app_local_data_dir(app)) / "backups"; }
 
 struct Companion {
     const char* extension;
@@ -53,18 +57,23 @@ std::error_code unlink_file(const fs::path& file) {
     return std::error_code(errno, std::system_category());
 }
 
+// Best effort and silent: a companion that stays is found again by the next clean-up.
+void remove_companion(const fs::path& backup, const Companion& companion) {
+    const fs::path file = companion_path(backup, companion.extension);
+    if (entry_exists(file)) unlink_file(file);
+}
+
 void delete_old_backup(const fs::path& backup) {
     if (const auto error = unlink_file(backup))
         diag::err("⚠️ Konnte altes Backup nicht löschen: {} ({})", utf8_lossy(backup.native()), error.message());
     else
         diag::out("🗑️ Altes Backup gelöscht: {}", utf8_lossy(backup.filename().native()));
-    for (const auto& companion : companions) {
-        const fs::path file = companion_path(backup, companion.extension);
-        if (entry_exists(file)) unlink_file(file);
-    }
+    for (const auto& companion : companions) remove_companion(backup, companion);
 }
 
-void clean_up_backups(const fs::path& dir) {
+// The backup just written is one of those that stay, wherever its name sorts (a clock set back, or a
+// name such as corvela_manual.db): the answer must name a file that is there.
+void clean_up_backups(const fs::path& dir, const fs::path& written) {
     std::error_code error;
     fs::directory_iterator listing(dir, error);
     if (error) {
@@ -72,11 +81,70 @@ void clean_up_backups(const fs::path& dir) {
                   fmt::format("Konnte Backup-Verzeichnis nicht lesen: {}", error.message()));
         return;
     }
-    std::vector<fs::path> backups;
-    while (auto backup = next_backup_file(listing)) backups.push_back(std::move(*backup));
-    if (backups.size() <= BACKUP_KEEP_COUNT) return;
-    std::ranges::sort(backups, {}, [](const fs::path& file) { return file.filename().native(); });
-    std::for_each(backups.begin(), backups.end() - BACKUP_KEEP_COUNT, delete_old_backup);
+    constexpr std::size_t keep_others = BACKUP_KEEP_COUNT - 1;
+    std::vector<fs::path> others;
+    while (auto backup = next_backup_file(listing))
+        if (backup->filename() != written) others.push_back(std::move(*backup));
+    if (others.size() <= keep_others) return;
+    std::ranges::sort(others, {}, [](const fs::path& file) { return file.filename().native(); });
+    std::for_each(others.begin(), others.end() - keep_others, delete_old_backup);
+}
+
+// Size first, then the bytes; a file that cannot be read is not the same.
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    const auto size = fs::file_size(a, error);
+    if (error) return false;
+    if (fs::file_size(b, error) != size || error) return false;
+    std::ifstream in_a(a, std::ios::binary), in_b(b, std::ios::binary);
+    std::vector<char> block_a(64 * 1024), block_b(64 * 1024);
+    for (std::uintmax_t left = size; left > 0;) {
+        const auto length = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, block_a.size()));
+        if (!in_a.read(block_a.data(), length) || !in_b.read(block_b.data(), length)) return false;
+        if (!std::equal(block_a.begin(), block_a.begin() + length, block_b.begin())) return false;
+        left -= static_cast<std::uintmax_t>(length);
+    }
+    return true;
+}
+
+// The backup written last, by modification time (a tie goes to the greater name), so that a clock set
+// back or a name that sorts last does not hide it.
+std::optional<fs::path> newest_backup(const fs::path& dir) {
+    std::error_code error;
+    fs::directory_iterator listing(dir, error);
+    if (error) return std::nullopt;
+    std::optional<fs::path> newest;
+    fs::file_time_type newest_time{};
+    while (auto backup = next_backup_file(listing)) {
+        const auto time = fs::last_write_time(*backup, error);
+        if (error) continue;
+        if (!newest || time > newest_time ||
+            (time == newest_time && backup->filename().native() > newest->filename().native())) {
+            newest = std::move(*backup);
+            newest_time = time;
+        }
+    }
+    return newest;
+}
+
+// Whether the backup already holds the database as it stands: the main file and its log. The -shm file
+// is only the engine's index of the log (the version check itself may create it), so it is not compared.
+bool holds_database(const fs::path& backup, const fs::path& db_file) {
+    if (!same_bytes(db_file, backup)) return false;
+    const fs::path log = companion_path(db_file, companions[0].extension);
+    const fs::path backup_log = companion_path(backup, companions[0].extension);
+    if (!entry_exists(log)) return !entry_exists(backup_log);
+    return same_bytes(log, backup_log);
+}
+
+// A database that stays in need of a migration (a file that is not one, say) is backed up at every
+// start; a copy of an unchanged file would only push the older, good backups out.
+std::optional<std::string> unchanged_since_backup(const AppHandle& app, const fs::path& db_file) {
+    const auto dir = backups_path(app);
+    if (!dir) return std::nullopt;
+    const auto newest = newest_backup(*dir);
+    if (!newest || !holds_database(*newest, db_file)) return std::nullopt;
+    return utf8_lossy(newest->filename().native());
 }
 
 // Whether a backup is due; the read-only connection is closed when this returns.
@@ -98,7 +166,7 @@ bool migration_ahead(const fs::path& db_file) {
 }  // namespace
 
 Result<fs::path> backup_dir(const AppHandle& app) {
-    fs::path dir = CORVELA_TRY(app_local_data_dir(app)) / "backups";
+    fs::path dir = CORVELA_TRY(backups_path(app));
     if (!entry_exists(dir)) {
         std::error_code error;
         fs::create_directories(dir, error);
@@ -131,13 +199,18 @@ Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
     diag::out("✅ Backup erstellt: {}", name);
     for (const auto& companion : companions) {
         const fs::path source = companion_path(db_file, companion.extension);
-        if (!entry_exists(source)) continue;
-        if (const auto error = copy_whole(source, companion_path(target, companion.extension)))
+        if (entry_exists(source)) {
+            const auto error = copy_whole(source, companion_path(target, companion.extension));
+            if (!error) {
+                diag::out(companion.copied);
+                continue;
+            }
             diag::err(fmt::runtime(companion.copy_failed), error.message());
-        else
-            diag::out(companion.copied);
+        }
+        // One left by an earlier backup of this name would be replayed into this one on a restore.
+        remove_companion(target, companion);
     }
-    clean_up_backups(dir);
+    clean_up_backups(dir, name);
     return name;
 }
 
@@ -159,6 +232,10 @@ void check_schema_version(const AppHandle& app, const fs::path& db_file) {
         return;
     }
     diag::out("🔄 Migration erforderlich → Erstelle Auto-Backup");
+    if (const auto backup = unchanged_since_backup(app, db_file)) {
+        diag::out("✅ Datenbank unverändert seit Backup: {}", *backup);
+        return;
+    }
     if (auto backup = create_backup(app, "auto-migration"); !backup)
         diag::err("⚠️ Auto-Backup fehlgeschlagen (nicht kritisch): {}", backup.error());
 }

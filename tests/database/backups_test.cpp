@@ -168,6 +168,104 @@ TEST_F(Backups, FilesThatGiveNoVersionAreBackedUp) {
     }
 }
 
+// A file that every start finds in need of a migration (here: not a database) is backed up once; later
+// starts find it unchanged in the newest backup (the one written last) and rotate no good backup out.
+TEST_F(Backups, StartUpMakesNoCopyOfAFileTheNewestBackupHolds) {
+    const std::string broken = "just some text, long enough to be read as a header of a database file.........";
+    std::string same_size = broken;
+    same_size.back() = '!';
+    using Files = std::vector<std::pair<std::string, std::string>>;  // name and content, in the order written
+    const Files good{{"corvela_2024-01-01_080000.db", "good 1"},
+                     {"corvela_2024-02-01_080000.db", "good 2"},
+                     {"corvela_2024-03-01_080000.db", "good 3"}};
+    auto with = [&](Files files, const Files& more) {
+        files.insert(files.end(), more.begin(), more.end());
+        return files;
+    };
+    struct Case {
+        const char* name;
+        Files backups;
+        std::optional<std::string> wal;  // the database's log as it stands
+        std::optional<std::string> unchanged_since;  // no copy: the backup that holds the file
+    };
+    const Case cases[] = {
+        {"the newest holds the file",
+         with(good, {{"corvela_2024-04-01_080000.db", "good 4"}, {"corvela_2025-06-01_000000.db", broken}}), {},
+         "corvela_2025-06-01_000000.db"},
+        {"the newest by time has the smallest name",
+         with(good, {{"corvela_2024-04-01_080000.db", "good 4"}, {"corvela_2020-01-01_000000.db", broken}}), {},
+         "corvela_2020-01-01_000000.db"},
+        {"the newest holds the file and its log",
+         with(good, {{"corvela_2025-06-01_000000.db-wal", "log"}, {"corvela_2025-06-01_000000.db", broken}}), "log",
+         "corvela_2025-06-01_000000.db"},
+        {"the same size, other bytes", with(good, {{"corvela_2025-06-01_000000.db", same_size}}), {}, {}},
+        {"an older one holds the file", with({{"corvela_2025-06-01_000000.db", broken}}, good), {}, {}},
+        {"the file has a log the backup lacks", with(good, {{"corvela_2025-06-01_000000.db", broken}}), "log", {}},
+        {"the backup has a log the file lacks",
+         with(good, {{"corvela_2025-06-01_000000.db-wal", "log"}, {"corvela_2025-06-01_000000.db", broken}}), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app;
+        write_file(app.db_file(), broken);
+        if (c.wal) write_file(app.local_dir() / "corvela.db-wal", *c.wal);
+        const fs::path dir = backups_of(app);
+        const auto now = fs::file_time_type::clock::now();
+        for (std::size_t i = 0; i < c.backups.size(); ++i) {
+            write_file(dir / c.backups[i].first, c.backups[i].second);
+            fs::last_write_time(dir / c.backups[i].first, now - std::chrono::hours(c.backups.size() - i));
+        }
+        const Lines before = folder_names(dir);
+
+        auto printed = capture_output([&] { check_schema_version(app, app.db_file()); });
+        EXPECT_EQ(printed.err, Lines{"⚠️ Konnte user_version nicht lesen: file is not a database → Migration annehmen"});
+        ASSERT_FALSE(printed.out.empty());
+        EXPECT_EQ(printed.out[0], "🔄 Migration erforderlich → Erstelle Auto-Backup");
+        const Lines after = folder_names(dir);
+        if (c.unchanged_since) {
+            EXPECT_EQ(printed.out, (Lines{"🔄 Migration erforderlich → Erstelle Auto-Backup",
+                                          "✅ Datenbank unverändert seit Backup: " + *c.unchanged_since}));
+            EXPECT_EQ(after, before);
+            // A manual backup is made all the same.
+            capture_output([&] { EXPECT_EQ(create_backup(app, "manuell", backup_time), backup_name); });
+            EXPECT_EQ(read_file(dir / backup_name), broken);
+        } else {
+            Lines added;
+            std::ranges::set_difference(after, before, std::back_inserter(added));
+            ASSERT_FALSE(added.empty());
+            EXPECT_TRUE(is_time_stamped_name(added[0])) << added[0];
+            ASSERT_GE(printed.out.size(), 3u);  // then the companions' lines
+            EXPECT_EQ(printed.out[1], "💾 Erstelle Backup (Grund: auto-migration)...");
+            EXPECT_EQ(printed.out[2], "✅ Backup erstellt: " + added[0]);
+            EXPECT_EQ(read_file(dir / added[0]), broken);
+            EXPECT_TRUE(std::ranges::includes(after, before));
+        }
+    }
+}
+
+// Start after start on a file that stays broken: the first start's copy is the newest backup for the
+// later ones, also when the file itself was last written long before every backup.
+TEST_F(Backups, RestartsOnABrokenFileKeepTheGoodBackups) {
+    TestApp app;
+    const std::string broken = "not a database, and never repaired: long enough to be read as a header....";
+    write_file(app.db_file(), broken);
+    const auto long_ago = fs::file_time_type::clock::now() - 1000h;
+    fs::last_write_time(app.db_file(), long_ago);
+    const fs::path dir = backups_of(app);
+    for (int month = 1; month <= 5; ++month) {
+        const fs::path good = dir / fmt::format("corvela_2024-0{}-01_080000.db", month);
+        write_file(good, "good");
+        fs::last_write_time(good, long_ago + month * 1h);
+    }
+    for (int start = 0; start < 5; ++start) capture_output([&] { check_schema_version(app, app.db_file()); });
+    const Lines names = folder_names(dir);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(Lines(names.begin(), names.begin() + 4),
+              (Lines{"corvela_2024-02-01_080000.db", "corvela_2024-03-01_080000.db", "corvela_2024-04-01_080000.db",
+                     "corvela_2024-05-01_080000.db"}));
+    EXPECT_EQ(read_file(dir / names[4]), broken);
+}
+
 TEST_F(Backups, UnopenableFileAndFailingAutoBackupLetStartUpGoOn) {
     TestApp app;
     make_database(app, 1);
@@ -207,19 +305,49 @@ TEST_F(Backups, CopiesTheCompanionsBesideTheBackup) {
     EXPECT_EQ(read_file(dir / (backup_name + "-shm")), "shm");
 }
 
+// The second backup of a second replaces the first; a companion of the first that the second does not
+// write must not stay beside it, where a restore would replay a foreign log.
 TEST_F(Backups, TwoBackupsWithinOneSecondShareOneFile) {
-    TestApp app;
-    write_file(app.db_file(), "first");
-    write_file(app.local_dir() / "corvela.db-wal", "wal of the first");
-    capture_output([&] { ASSERT_EQ(create_backup(app, "manuell", backup_time), backup_name); });
-    write_file(app.db_file(), "second");
-    fs::remove(app.local_dir() / "corvela.db-wal");
-    auto printed = capture_output([&] { EXPECT_EQ(create_backup(app, "manuell", backup_time + 999ms), backup_name); });
-    EXPECT_EQ(printed.out, (Lines{"💾 Erstelle Backup (Grund: manuell)...", "✅ Backup erstellt: " + backup_name}));
-    const fs::path dir = backups_of(app);
-    EXPECT_EQ(folder_names(dir), (Lines{backup_name, backup_name + "-wal"}));
-    EXPECT_EQ(read_file(dir / backup_name), "second");
-    EXPECT_EQ(read_file(dir / (backup_name + "-wal")), "wal of the first");
+    struct Case {
+        const char* name;
+        bool wal_unreadable;  // instead of gone
+        Lines err;
+    };
+    const Case cases[] = {
+        {"the companion is gone", false, {}},
+        {"the companion cannot be read", true, {"⚠️ Konnte WAL-Datei nicht kopieren: Permission denied"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app;
+        const fs::path wal = app.local_dir() / "corvela.db-wal";
+        write_file(app.db_file(), "first");
+        write_file(wal, "wal of the first");
+        write_file(app.local_dir() / "corvela.db-shm", "shm of both");
+        capture_output([&] { ASSERT_EQ(create_backup(app, "manuell", backup_time), backup_name); });
+        const fs::path dir = backups_of(app);
+        ASSERT_EQ(folder_names(dir), (Lines{backup_name, backup_name + "-shm", backup_name + "-wal"}));
+
+        write_file(app.db_file(), "second");
+        if (c.wal_unreadable) {
+            write_file(wal, "wal of the second");
+            fs::permissions(wal, fs::perms::none);
+        } else {
+            fs::remove(wal);
+        }
+        fs::permissions(dir, fs::perms::all);
+        for (const auto& name : folder_names(dir)) fs::permissions(dir / name, fs::perms::all);
+        test::Printed printed;
+        {
+            Unprivileged as_user(app);
+            printed = capture_output([&] { EXPECT_EQ(create_backup(app, "manuell", backup_time + 999ms), backup_name); });
+        }
+        EXPECT_EQ(printed.out, (Lines{"💾 Erstelle Backup (Grund: manuell)...", "✅ Backup erstellt: " + backup_name,
+                                      "  ↳ SHM-Datei mitkopiert"}));
+        EXPECT_EQ(printed.err, c.err);
+        EXPECT_EQ(folder_names(dir), (Lines{backup_name, backup_name + "-shm"}));
+        EXPECT_EQ(read_file(dir / backup_name), "second");
+    }
 }
 
 TEST_F(Backups, CleanUpKeepsTheFiveGreatestNames) {
@@ -246,6 +374,10 @@ TEST_F(Backups, CleanUpKeepsTheFiveGreatestNames) {
          {"corvela_manual.db", "corvela_2024-01-01_080000.db", "corvela_2024-02-01_080000.db",
           "corvela_2024-03-01_080000.db", "corvela_2030-01-01_000000.db"},
          {"corvela_2024-01-01_080000.db"}},
+        {"every other name sorts after the new one: the new one stays",
+         {"corvela_manual.db", "corvela_2030-01-01_000000.db", "corvela_2030-02-01_000000.db",
+          "corvela_2030-03-01_000000.db", "corvela_2030-04-01_000000.db"},
+         {"corvela_2030-01-01_000000.db"}},
         {"four before the new one",
          {"corvela_2024-01-01_080000.db", "corvela_2024-02-01_080000.db", "corvela_2024-03-01_080000.db",
           "corvela_2024-04-01_080000.db"},
