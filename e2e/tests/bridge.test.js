@@ -40,6 +40,29 @@ describe("the page and the bridge", () => {
     t.diagnostic(`first render ${firstRenderMs} ms after the session was requested`);
   });
 
+  it("sends each asset's type as a Content-Type header, and no policy header", async () => {
+    const seen = await session.browser.executeAsync((done) => {
+      const paths = [
+        new URL(document.querySelector("script[type=module]").src).pathname,
+        new URL(document.querySelector("link[rel=stylesheet]").href).pathname,
+        "/no/such/page",
+      ];
+      Promise.all(
+        paths.map((path) =>
+          fetch(path).then((response) => ({
+            type: response.headers.get("content-type"),
+            policy: response.headers.get("content-security-policy"),
+          })),
+        ),
+      ).then(done, (error) => done(String(error)));
+    });
+    assert.deepEqual(seen, [
+      { type: "text/javascript", policy: null },
+      { type: "text/css", policy: null },
+      { type: "text/html", policy: null },
+    ]);
+  });
+
   it("prepared the database on first start and answers get_spools with an empty list", async () => {
     assert.deepEqual(await invoke(session.browser, "get_spools", {}), { ok: [] });
     const db = join(home.dataDir, "corvela.db");

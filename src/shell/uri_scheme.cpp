@@ -1,11 +1,11 @@
 #include "shell/uri_scheme.hpp"
 
-#include "shell/asset_route.hpp"
-
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <fmt/format.h>
 
+#include "shell/asset_route.hpp"
 
 namespace corvela::shell {
 
@@ -40,6 +40,10 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
     webkit_uri_scheme_response_set_status(response, 200, "OK");
     webkit_uri_scheme_response_set_content_type(response, asset->content_type.c_str());
+    // The MIME type alone is not a header: the page's fetch() would see no Content-Type.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", asset->content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
