@@ -1,6 +1,7 @@
 // Starts the real program for a test, drives it through WebKitWebDriver, and answers its native windows.
 import { execFile, spawn } from "node:child_process";
 import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { createServer as createHttpServer } from "node:http";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -114,6 +115,16 @@ async function freePort() {
       server.close(() => done(port));
     });
   });
+}
+
+// A page of another origin on the loopback: { url, close() }.
+export async function foreignPage() {
+  const server = createHttpServer((_, response) => {
+    response.writeHead(200, { "content-type": "text/html" });
+    response.end("<!doctype html><title>foreign</title><p>foreign page</p>");
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
 // WebKitWebDriver starts the program (with the given environment) and hands back a webdriverio browser.

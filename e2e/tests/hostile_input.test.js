@@ -2,11 +2,10 @@
 // bridge from a page of another origin.
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, symlinkSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { freshHome, invoke, startSession, utf8, waitFor } from "../lib/harness.js";
+import { foreignPage, freshHome, invoke, sleep, startSession, utf8, waitFor } from "../lib/harness.js";
 
 const local = { baseDir: 15 };
 
@@ -23,12 +22,8 @@ describe("hostile input at the bridge", () => {
     mkdirSync(home.dataDir, { recursive: true });
     symlinkSync(join(home.home, "outside", "secret.txt"), join(home.dataDir, "settings.json"));
     symlinkSync(join(home.home, "outside"), join(home.dataDir, "elsewhere"));
-    server = createServer((_, response) => {
-      response.writeHead(200, { "content-type": "text/html" });
-      response.end("<!doctype html><title>foreign</title><p>foreign page</p>");
-    });
-    await new Promise((done) => server.listen(0, "127.0.0.1", done));
-    foreign = `http://127.0.0.1:${server.address().port}/`;
+    server = await foreignPage();
+    foreign = server.url;
     session = await startSession({ env: home.env });
     await waitFor(() => session.browser.execute(() => document.getElementById("root")?.childElementCount > 0), {
       what: "the first render",
@@ -107,22 +102,13 @@ describe("hostile input at the bridge", () => {
     assert.deepEqual(await invoke(browser, "get_spools", {}), { ok: [] });
   });
 
-  it("refuses every call from a page of another origin", async () => {
+  // The shell refuses to show a page of another origin in the window, so none can call from there.
+  it("keeps a page of another origin out of the window", async () => {
     const { browser } = session;
-    await browser.url(foreign);
-    await waitFor(async () => (await browser.getTitle()) === "foreign", { what: "the foreign page" });
-    const answers = await browser.executeAsync((done) => {
-      const post = (cmd, args) =>
-        window.webkit.messageHandlers.corvela.postMessage(JSON.stringify({ cmd, headers: {}, args })).then(
-          (reply) => JSON.parse(reply),
-          (error) => ({ thrown: String(error) }),
-        );
-      Promise.all([post("get_spools", {}), post("plugin:fs|exists", { path: "", options: { baseDir: 15 } })]).then(done);
-    });
-    for (const answer of answers) assert.ok("err" in answer && !("ok" in answer), JSON.stringify(answer));
-    // The page has the internals, so the services' scripts work, but not the run's key.
-    assert.deepEqual(await invoke(browser, "get_spools", {}), {
-      err: "Command get_spools refused: the call does not come from the application's own page",
-    });
+    await browser.url(foreign).catch(() => {});
+    await sleep(1000);
+    assert.equal(await browser.getUrl(), "corvela://localhost/index.html");
+    assert.notEqual(await browser.getTitle(), "foreign");
+    assert.deepEqual(await invoke(browser, "get_spools", {}), { ok: [] });
   });
 });

@@ -11,6 +11,7 @@
 #include "shell/automation.hpp"
 #include "shell/ipc_bridge.hpp"
 #include "shell/ipc_router.hpp"
+#include "shell/navigation_policy.hpp"
 #include "shell/permissions.hpp"
 #include "shell/uri_scheme.hpp"
 #include "support/diag.hpp"
@@ -25,6 +26,8 @@ struct App::Window {
     GtkWidget* menu_bar = nullptr;
     GtkAccelGroup* accel_group = nullptr;
     WebKitWebView* view = nullptr;
+    // The page the top frame shows: the view's own URI is the requested one while a load is pending.
+    std::string committed_uri;
 };
 
 Builder& Builder::service(std::unique_ptr<Service> service) {
@@ -227,6 +230,12 @@ Status App::create_window(const WindowConfig& config) {
     g_object_unref(content);
     g_object_unref(settings);
     window->view = view;
+    keep_to_app_origin(view);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* loaded, WebKitLoadEvent event, gpointer data) {
+                         const char* uri = webkit_web_view_get_uri(loaded);
+                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<Window*>(data)->committed_uri = uri ? uri : "";
+                     }),
+                     window.get());
 
     g_signal_connect_data(content, (std::string("script-message-with-reply-received::") + std::string(ipc_channel)).c_str(),
                           G_CALLBACK(on_script_message), new MessageContext{window.get(), router_.get(), &key_},
@@ -311,8 +320,7 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
         return TRUE;
     }
     const App::Window& window = *context->window;
-    const char* uri = window.view ? webkit_web_view_get_uri(window.view) : nullptr;
-    const CallOrigin origin{window.label, uri != nullptr && is_app_origin(uri)};
+    const CallOrigin origin{window.label, is_app_origin(window.committed_uri)};
     context->router->route(*request, origin, std::move(respond));
     return TRUE;
 }
