@@ -17,40 +17,49 @@ namespace corvela::database {
 
 namespace {
 
-// One statement of the base schema; most are ALTERs that fail whenever their column exists already.
+// What a statement of the base schema is; most are ALTERs that fail whenever their column exists already.
+enum class Role {
+    required,  // its failure ends the initialisation
+    optional,  // its failure is passed over
+    names,     // an optional ALTER whose new column the next fill takes its values into
+    fill,      // runs only when a names ALTER since the fill before it added its column
+};
+
 struct SchemaStatement {
     std::string sql;
-    bool required;
+    Role role;
 };
+
+// Both language names from the single colour name of older rows.
+std::string fill_language_names(std::string_view table) {
+    return fmt::format("UPDATE {}\n"
+                       "SET color_name_en = color_name, color_name_de = color_name\n"
+                       "WHERE color_name_en = '' AND color_name_de = ''",
+                       table);
+}
 
 std::vector<SchemaStatement> base_schema() {
     return {
-        {create_table_statement(Table::filament_templates), true},
-        {"ALTER TABLE filament_templates ADD COLUMN color_name TEXT NOT NULL DEFAULT ''", false},
-        {"ALTER TABLE filament_templates ADD COLUMN color TEXT", false},
-        {"ALTER TABLE filament_templates ADD COLUMN is_system BOOLEAN NOT NULL DEFAULT 0", false},
-        {"ALTER TABLE filament_templates ADD COLUMN color_name_en TEXT NOT NULL DEFAULT ''", false},
-        {"ALTER TABLE filament_templates ADD COLUMN color_name_de TEXT NOT NULL DEFAULT ''", false},
-        {"UPDATE filament_templates\n"
-         "SET color_name_en = color_name, color_name_de = color_name\n"
-         "WHERE color_name_en = '' AND color_name_de = ''",
-         false},
-        {"ALTER TABLE filament_templates ADD COLUMN version INTEGER DEFAULT 1", false},
-        {"ALTER TABLE filament_templates ADD COLUMN is_customized BOOLEAN DEFAULT 0", false},
-        {"ALTER TABLE filament_templates ADD COLUMN deprecated BOOLEAN DEFAULT 0", false},
-        {"ALTER TABLE filament_templates ADD COLUMN sync_hash VARCHAR(64)", false},
-        {create_table_statement(Table::spools), true},
-        {"ALTER TABLE spools ADD COLUMN color_name TEXT NOT NULL DEFAULT ''", false},
-        {"ALTER TABLE spools ADD COLUMN color_code TEXT", false},
-        {"UPDATE spools SET color_name = name_en WHERE color_name = ''", false},
-        {"ALTER TABLE spools ADD COLUMN color_name_en TEXT NOT NULL DEFAULT ''", false},
-        {"ALTER TABLE spools ADD COLUMN color_name_de TEXT NOT NULL DEFAULT ''", false},
-        {"UPDATE spools\n"
-         "SET color_name_en = color_name, color_name_de = color_name\n"
-         "WHERE color_name_en = '' AND color_name_de = ''",
-         false},
-        {"ALTER TABLE spools ADD COLUMN colors TEXT", false},
-        {create_table_statement(Table::seed_state), true},
+        {create_table_statement(Table::filament_templates), Role::required},
+        {"ALTER TABLE filament_templates ADD COLUMN color_name TEXT NOT NULL DEFAULT ''", Role::optional},
+        {"ALTER TABLE filament_templates ADD COLUMN color TEXT", Role::optional},
+        {"ALTER TABLE filament_templates ADD COLUMN is_system BOOLEAN NOT NULL DEFAULT 0", Role::optional},
+        {"ALTER TABLE filament_templates ADD COLUMN color_name_en TEXT NOT NULL DEFAULT ''", Role::names},
+        {"ALTER TABLE filament_templates ADD COLUMN color_name_de TEXT NOT NULL DEFAULT ''", Role::names},
+        {fill_language_names("filament_templates"), Role::fill},
+        {"ALTER TABLE filament_templates ADD COLUMN version INTEGER DEFAULT 1", Role::optional},
+        {"ALTER TABLE filament_templates ADD COLUMN is_customized BOOLEAN DEFAULT 0", Role::optional},
+        {"ALTER TABLE filament_templates ADD COLUMN deprecated BOOLEAN DEFAULT 0", Role::optional},
+        {"ALTER TABLE filament_templates ADD COLUMN sync_hash VARCHAR(64)", Role::optional},
+        {create_table_statement(Table::spools), Role::required},
+        {"ALTER TABLE spools ADD COLUMN color_name TEXT NOT NULL DEFAULT ''", Role::names},
+        {"ALTER TABLE spools ADD COLUMN color_code TEXT", Role::optional},
+        {"UPDATE spools SET color_name = name_en WHERE color_name = ''", Role::fill},
+        {"ALTER TABLE spools ADD COLUMN color_name_en TEXT NOT NULL DEFAULT ''", Role::names},
+        {"ALTER TABLE spools ADD COLUMN color_name_de TEXT NOT NULL DEFAULT ''", Role::names},
+        {fill_language_names("spools"), Role::fill},
+        {"ALTER TABLE spools ADD COLUMN colors TEXT", Role::optional},
+        {create_table_statement(Table::seed_state), Role::required},
     };
 }
 
@@ -71,10 +80,19 @@ Status exec_or(sqlite::Connection& db, std::string_view sql, std::string_view fa
     return {};
 }
 
+// The fills copy older names into columns that were just added: run at every start, they would also fill
+// names the user left empty on purpose.
 Status ensure_base_schema(sqlite::Connection& db) {
+    bool names_added = false;
     for (const auto& statement : base_schema()) {
+        if (statement.role == Role::fill) {
+            if (names_added) (void)db.exec(statement.sql);
+            names_added = false;
+            continue;
+        }
         auto done = db.exec(statement.sql);
-        if (!done && statement.required) return done;
+        if (!done && statement.role == Role::required) return done;
+        if (done && statement.role == Role::names) names_added = true;
     }
     return {};
 }

@@ -53,6 +53,12 @@ protected:
         while (s.step().value()) names.push_back(s.get<std::string>(1).value());
         return names;
     }
+    std::string text(std::string_view sql) {
+        auto db = connect();
+        auto s = db.prepare(sql).value();
+        EXPECT_TRUE(s.step().value());
+        return s.get<std::string>(0).value();
+    }
     void prepare_file(std::string_view sql) {
         fs::create_directories(app.local_dir());
         ASSERT_TRUE(connect().exec(sql));
@@ -106,19 +112,33 @@ TEST_F(InitDatabase, LaterStartsOnlyRepeatWhatIsSafe) {
     EXPECT_EQ(scalar("PRAGMA user_version"), SCHEMA_VERSION);
 }
 
-TEST_F(InitDatabase, SpoolColourNamesAreFilledFromTheLabel) {
+// The dialog allows a spool without colour names; a restart must not fill them in.
+TEST_F(InitDatabase, ColourNamesLeftEmptyStayEmpty) {
     init();
+    init();  // the legacy template table exists again from the second start on
     ASSERT_TRUE(connect().exec(
         "INSERT INTO spools (manufacturer, name_en, material, color, diameter, weight_total, weight_empty,"
-        " weight_remaining, location) VALUES ('m', 'Label', 'PLA', '#fff', 1.75, 1, 1, 1, 'l')"));
+        " weight_remaining, location) VALUES ('m', 'Label', 'PLA', '#fff', 1.75, 1, 1, 1, 'l');"
+        "INSERT INTO filament_templates (manufacturer, name, color_name, material, diameter, empty_weight,"
+        " initial_weight) VALUES ('m', 'n', 'Old', 'PLA', 1.75, 250, 1000)"));
     init();
-    auto db = connect();
-    auto row = db.prepare("SELECT color_name, color_name_en, color_name_de, colors FROM spools").value();
-    ASSERT_TRUE(row.step().value());
-    EXPECT_EQ(row.get<std::string>(0).value(), "Label");
-    EXPECT_EQ(row.get<std::string>(1).value(), "Label");
-    EXPECT_EQ(row.get<std::string>(2).value(), "Label");
-    EXPECT_EQ(row.type(3), sqlite::ValueType::Null);
+    EXPECT_EQ(text("SELECT color_name || '/' || color_name_en || '/' || color_name_de || '/' || typeof(colors) FROM spools"),
+              "///null");
+    EXPECT_EQ(text("SELECT color_name_en || '/' || color_name_de FROM filament_templates"), "/");
+}
+
+// The start that adds a colour-name column fills it from the older one.
+TEST_F(InitDatabase, SpoolColourNamesAreFilledInTheUpgradingStart) {
+    prepare_file(
+        "CREATE TABLE spools (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT NOT NULL, name_en TEXT NOT NULL,"
+        " name_de TEXT, material TEXT NOT NULL, color TEXT NOT NULL, color_name TEXT NOT NULL DEFAULT '',"
+        " color_code TEXT, diameter REAL NOT NULL, weight_total REAL NOT NULL, weight_empty REAL NOT NULL,"
+        " weight_remaining REAL NOT NULL, location TEXT NOT NULL, in_stock_spools INTEGER NOT NULL DEFAULT 0,"
+        " in_stock_refills INTEGER NOT NULL DEFAULT 0, price REAL, product_code TEXT, purchase_date TEXT);"
+        "INSERT INTO spools (manufacturer, name_en, material, color, color_name, diameter, weight_total,"
+        " weight_empty, weight_remaining, location) VALUES ('m', 'Label', 'PLA', '#fff', 'Rot', 1.75, 1, 1, 1, 'l')");
+    init();
+    EXPECT_EQ(text("SELECT color_name || '/' || color_name_en || '/' || color_name_de FROM spools"), "Rot/Rot/Rot");
 }
 
 TEST_F(InitDatabase, SpoolTableFromBeforeTheColourColumns) {
