@@ -192,16 +192,29 @@ TEST_F(TemplateCommands, EmptyEnglishNameGivesEmptyKeys) {
     EXPECT_EQ(save_error(item), "UNIQUE constraint failed: filament_variants.product_id, filament_variants.variant_seed_key");
 }
 
-TEST_F(TemplateCommands, ProductOfEqualFieldsUnderAnotherKeyConflicts) {
+// The dialog names a template after its material, so one saved from a shipped template has the fields of
+// the shipped product under another key: it is a custom colour of that product.
+TEST_F(TemplateCommands, ProductOfEqualFieldsUnderAnotherKeyTakesTheTemplate) {
     ProductRow seed;
     seed.manufacturer = "Acme";
     seed.name = seed.material = "PLA";
-    add_product(seed);
+    const std::int64_t product = add_product(seed);
+    const std::int64_t system_id = add_variant(product, {});
     json item = front_end_template();
     item["name"] = "PLA";
-    EXPECT_EQ(save_error(item),
-              "UNIQUE constraint failed: filament_products.manufacturer, filament_products.product_name, "
-              "filament_products.material, filament_products.diameter");
+    EXPECT_EQ(save(item), nullptr);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_products"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_variants WHERE product_id = " + std::to_string(product) +
+                     " AND is_system = 0 AND variant_seed_key = 'custom-galaxy-blue'"),
+              1);
+    json listed = ok("get_custom_templates");
+    ASSERT_EQ(listed.size(), 2u);
+    const json& custom = listed[1]["color_name_en"] == "Galaxy Blue" ? listed[1] : listed[0];
+    EXPECT_EQ(custom["is_system"], false);
+    EXPECT_EQ(custom["manufacturer"], "Acme");
+    EXPECT_EQ(custom["name"], "PLA");
+    EXPECT_EQ(call("delete_custom_template", {{"id", custom["id"]}}).value(), "null");
+    EXPECT_EQ(ids(ok("get_custom_templates")), std::vector<std::int64_t>{system_id});
 }
 
 TEST_F(TemplateCommands, UpdateChangesOnlyCustomVariantsThatExist) {
