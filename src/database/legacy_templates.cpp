@@ -89,14 +89,20 @@ struct LegacyTemplateRow {
     std::int64_t product_id = 0;
 };
 
+// A column added to an older table holds NULL in the rows it had (the colour of the earliest layout):
+// such a text reads as the empty text.
+Result<std::string> legacy_text(const sqlite::Statement& row, int column) {
+    return CORVELA_TRY(row.get<std::optional<std::string>>(column)).value_or(std::string());
+}
+
 // Field by field: a return out of the middle of an aggregate initialiser would leak the fields before it.
 Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
     LegacyTemplateRow read;
     read.id = CORVELA_TRY(row.get<std::int64_t>(0));
-    read.name = CORVELA_TRY(row.get<std::string>(1));
-    read.color_name_en = CORVELA_TRY(row.get<std::string>(2));
-    read.color_name_de = CORVELA_TRY(row.get<std::string>(3));
-    read.color = CORVELA_TRY(row.get<std::string>(4));
+    read.name = CORVELA_TRY(legacy_text(row, 1));
+    read.color_name_en = CORVELA_TRY(legacy_text(row, 2));
+    read.color_name_de = CORVELA_TRY(legacy_text(row, 3));
+    read.color = CORVELA_TRY(legacy_text(row, 4));
     read.product_code = CORVELA_TRY(row.get<std::optional<std::string>>(5));
     read.price = CORVELA_TRY(row.get<std::optional<double>>(6));
     read.is_system = CORVELA_TRY(row.get<std::int32_t>(7));

@@ -130,6 +130,7 @@ struct VariantSyncRow {
     std::int32_t is_customized;
     std::optional<std::string> sync_hash;
     std::int64_t version;
+    std::int32_t is_system;
 };
 
 Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
@@ -138,6 +139,7 @@ Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
     read.is_customized = CORVELA_TRY(row.get<std::int32_t>(1));
     read.sync_hash = CORVELA_TRY(row.get<std::optional<std::string>>(2));
     read.version = CORVELA_TRY(row.get<std::int64_t>(3));
+    read.is_system = CORVELA_TRY(row.get<std::int32_t>(4));
     return read;
 }
 
@@ -146,15 +148,23 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
     const std::string hash = variant_sync_hash(r);
     std::string seed_key = r.variant_key;
     auto found = query_row(
-        db, "SELECT id, is_customized, sync_hash, version FROM filament_variants WHERE product_id = ?1 AND "
+        db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE product_id = ?1 AND "
             "variant_seed_key = ?2",
         read_variant_row, product_id, seed_key);
     if (!found) {
         found = query_row(
-            db, "SELECT id, is_customized, sync_hash, version FROM filament_variants WHERE product_id = ?1 AND "
-                "variant_key = ?2",
+            db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE product_id = ?1 "
+                "AND variant_key = ?2",
             read_variant_row, product_id, variant_key);
-        if (found) {
+        // Older layouts keyed a coded colour by its code, not by its slug.
+        if (!found && !r.color_code.empty()) {
+            found = query_row(
+                db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE "
+                    "product_id = ?1 AND product_code = ?2",
+                read_variant_row, product_id, r.color_code);
+        }
+        // A custom template is the user's: not even its key moves.
+        if (found && found->is_system != 0) {
             std::string new_key = seed_key;
             if (sqlite::count_or_zero(db,
                                       "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2 "
@@ -168,7 +178,8 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
     }
     const std::string colors = colors_to_text(r.colors);
     if (found) {
-        if (found->is_customized != 0 || found->sync_hash == hash) return {};
+        // Custom templates and customised variants are left as the user made them.
+        if (found->is_system == 0 || found->is_customized != 0 || found->sync_hash == hash) return {};
         return execute(db,
                        "UPDATE filament_variants SET color_name_en = ?1, color_name_de = ?2, color_hex = ?3, "
                        "product_code = ?4, colors = ?5, version = ?6, sync_hash = ?7, deprecated = 0 WHERE id = ?8",

@@ -33,6 +33,13 @@ constexpr std::string_view v1_templates_table =
     "is_customized BOOLEAN DEFAULT 0, deprecated BOOLEAN DEFAULT 0, sync_hash VARCHAR(64), "
     "UNIQUE(manufacturer, name, material, diameter))";
 
+// The earliest flat table: no colour, no system flag, a single colour name.
+constexpr std::string_view earliest_templates_table =
+    "CREATE TABLE filament_templates (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT NOT NULL, "
+    "name TEXT NOT NULL, color_name TEXT NOT NULL DEFAULT '', material TEXT NOT NULL, diameter REAL NOT NULL, "
+    "empty_weight INTEGER NOT NULL, initial_weight INTEGER NOT NULL, price REAL, product_code TEXT, "
+    "created_at DATETIME DEFAULT CURRENT_TIMESTAMP, UNIQUE(manufacturer, name, material, diameter))";
+
 // The catalogue tables as they were before the seed keys.
 constexpr std::string_view v2_catalogue_tables =
     "CREATE TABLE filament_products (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT NOT NULL, "
@@ -204,6 +211,10 @@ TEST(MoveLegacyTemplates, SplitsRowsIntoProductsAndVariants) {
          {{"Thick (Red)", "Red", "#FF0000", std::nullopt, 2.0}, {"Thin (Red)", "Red", "#FF0000", std::nullopt, 1.75}},
          {{"Thick", "Acme|Thick|PLA|2.0"}, {"Thin", "Acme|Thin|PLA|1.75"}},
          {{"Red", "red", "red"}, {"Red", "red", "red"}}},
+        {"a row from before the colour column",
+         {{"Glow", "!!!", std::nullopt}},
+         {{"Glow", "Acme|Glow|PLA|1.75"}},
+         {{"!!!", "variant", "variant"}}},
         {"a name that only starts a bracket",
          {{"Silk (Gold", "Gold"}},
          {{"Silk (Gold", "Acme|Silk (Gold|PLA|1.75"}},
@@ -279,8 +290,8 @@ TEST(MoveLegacyTemplates, Failures) {
         std::size_t variants_left;  // what was written before the failure stays
     };
     const Case cases[] = {
-        {"a required column is NULL", "UPDATE filament_templates SET color = NULL WHERE id = 2",
-         "Row parse failed: Invalid column type Null at index: 4, name: color", 1},
+        {"a required column is NULL", "UPDATE filament_templates SET version = NULL WHERE id = 2",
+         "Row parse failed: Invalid column type Null at index: 10, name: version", 1},
         {"the old name is taken", "CREATE TABLE filament_templates_old (id INTEGER)",
          "Rename old table failed: there is already another table or index with this name: filament_templates_old", 2},
         {"the products cannot be written", "DROP TABLE filament_products",
@@ -403,12 +414,27 @@ protected:
         while (query.step().value()) rows.push_back(query.get<std::string>(0).value());
         return rows;
     }
+    // The legacy rows went under the table's old name, and no table of the new name is left.
+    void expect_legacy_table_moved(std::int64_t rows) {
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_templates_old"), rows);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'filament_templates'"), 0);
+    }
+    // A file of an older layout, built by the statements.
+    void prepare_file(std::string_view sql) {
+        fs::create_directories(app.local_dir());
+        auto db = fixture_connection(app.db_file());
+        ASSERT_TRUE(db.exec(sql));
+    }
     void expect_synchronised_catalogue() {
         EXPECT_EQ(scalar("PRAGMA user_version"), 4);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_products WHERE manufacturer = 'Bambu Lab'"), 39);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
                          "WHERE p.manufacturer = 'Bambu Lab'"),
                   242);
+        // A legacy Black keyed by its product code is the seed's Black, not a second one beside it.
+        EXPECT_EQ(texts("SELECT variant_key || ' ' || variant_seed_key || ' ' || version FROM filament_variants "
+                        "WHERE product_code = '10101'"),
+                  Lines{"10101 black 2"});
         // The moved Jade White was found by its keys, given the seed keys and updated once.
         EXPECT_EQ(texts("SELECT v.variant_seed_key || ' ' || v.version || ' ' || v.variant_label FROM filament_variants v "
                         "JOIN filament_products p ON p.id = v.product_id "
@@ -424,6 +450,7 @@ TEST_F(LegacyCatalogueStart, V1File) {
     fs::create_directories(app.local_dir());
     v1_database(app.db_file(), {{"PLA Basic (Jade White)", "Jade White", "#FFFFFF", std::nullopt, 1.75, "Bambu Lab",
                                  "PLA Basic", 1},
+                                {"PLA Basic (Black)", "Black", "#000000", "10101", 1.75, "Bambu Lab", "PLA Basic", 1},
                                 {"Silk (Gold)", "Gold", "#D4AF37"}});
     const auto printed = start();
     EXPECT_TRUE(std::ranges::find(printed.out, "🔄 Migration erforderlich → Erstelle Auto-Backup") != printed.out.end());
@@ -431,24 +458,41 @@ TEST_F(LegacyCatalogueStart, V1File) {
     EXPECT_TRUE(printed.err.empty());
     expect_synchronised_catalogue();
     EXPECT_EQ(texts("SELECT product_seed_key FROM filament_products WHERE manufacturer = 'Acme'"), Lines{"Acme|Silk|PLA|1.75"});
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_templates_old"), 2);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'filament_templates'"), 0);
+    expect_legacy_table_moved(3);
+}
+
+// Rows of the earliest layout get their colour as a NULL column at the start that upgrades them.
+TEST_F(LegacyCatalogueStart, EarliestFile) {
+    prepare_file(std::string(earliest_templates_table) + ";\n" +
+                 "INSERT INTO filament_templates (manufacturer, name, color_name, material, diameter, empty_weight, "
+                 "initial_weight, product_code) VALUES ('Acme', 'Silk (Gold)', 'Gold', 'PLA', 1.75, 250, 1000, NULL), "
+                 "('Acme', 'Silk (Black)', 'Black', 'PLA', 1.75, 250, 1000, 'S-1'), "
+                 "('Acme', 'Tough', 'Grey', 'PETG', 1.75, 200, 750, NULL)");
+    const auto printed = start();
+    EXPECT_TRUE(std::ranges::find(printed.out, "✅ Migration v2 complete") != printed.out.end());
+    EXPECT_TRUE(printed.err.empty());
+    EXPECT_EQ(scalar("PRAGMA user_version"), 4);
+    EXPECT_EQ(texts("SELECT p.product_name || '/' || v.variant_label || '/' || v.color_name_en || '/' || "
+                    "v.color_name_de || '/' || v.variant_key || '/' || v.color_hex || '/' || v.is_system "
+                    "FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
+                    "WHERE p.manufacturer = 'Acme' ORDER BY v.id"),
+              (Lines{"Silk/Gold/Gold/Gold/gold//0", "Silk/Black/Black/Black/s-1//0", "Tough/Grey/Grey/Grey/grey//0"}));
+    expect_legacy_table_moved(3);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_search"), 242);
 }
 
 TEST_F(LegacyCatalogueStart, V2File) {
-    fs::create_directories(app.local_dir());
-    {
-        auto db = fixture_connection(app.db_file());
-        ASSERT_TRUE(db.exec(v2_catalogue_tables));
-        ASSERT_TRUE(db.exec(
-            "INSERT INTO filament_products (manufacturer, product_name, material, diameter, default_empty_weight, "
-            "default_initial_weight, is_system) VALUES ('Bambu Lab', 'PLA Basic', 'PLA Basic', 1.75, 250, 1000, 1), "
-            "('Acme', 'Silk', 'PLA', 2, 250, 1000, 0);\n"
-            "INSERT INTO filament_variants (product_id, variant_key, variant_label, color_name_en, color_name_de, "
-            "color_hex, is_system) VALUES (1, 'jade-white', 'Jade White', 'Jade White', 'Jade-Weiß', '#FFFFFF', 1), "
-            "(2, 'gold', 'Gold', 'Gold', 'Gold', '#D4AF37', 0);\n"
-            "PRAGMA user_version = 2"));
-    }
+    prepare_file(std::string(v2_catalogue_tables) + ";\n" +
+                 "INSERT INTO filament_products (manufacturer, product_name, material, diameter, default_empty_weight, "
+                 "default_initial_weight, is_system) VALUES ('Bambu Lab', 'PLA Basic', 'PLA Basic', 1.75, 250, 1000, 1), "
+                 "('Acme', 'Silk', 'PLA', 2, 250, 1000, 0);\n"
+                 "INSERT INTO filament_variants (product_id, variant_key, variant_label, color_name_en, color_name_de, "
+                 "color_hex, is_system) VALUES (1, 'jade-white', 'Jade White', 'Jade White', 'Jade-Weiß', '#FFFFFF', 1), "
+                 "(2, 'gold', 'Gold', 'Gold', 'Gold', '#D4AF37', 0);\n"
+                 "INSERT INTO filament_variants (product_id, variant_key, variant_label, color_name_en, color_name_de, "
+                 "color_hex, product_code, is_system) VALUES (1, '10101', 'Black', 'Black', 'Schwarz', '#000000', "
+                 "'10101', 1);\n"
+                 "PRAGMA user_version = 2");
     const auto printed = start();
     EXPECT_TRUE(std::ranges::find(printed.out, "✅ Migration v3 complete") != printed.out.end());
     EXPECT_TRUE(printed.err.empty());
@@ -460,8 +504,7 @@ TEST_F(LegacyCatalogueStart, V2File) {
 TEST_F(LegacyCatalogueStart, NewFileMovesTheEmptyLegacyTableOnce) {
     auto printed = start();
     EXPECT_TRUE(printed.err.empty());
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_templates_old"), 0);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'filament_templates'"), 0);
+    expect_legacy_table_moved(0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_products WHERE manufacturer != 'Bambu Lab'"), 0);
     printed = start();
     EXPECT_TRUE(std::ranges::find(printed.out, "🔄 Migration v2: Creating Product + Variant tables...") == printed.out.end());

@@ -34,6 +34,15 @@ std::string edited_bundle(std::string_view from, std::string_view to) {
     return text;
 }
 
+// The shipped bundle with one more PLA Basic colour in front; an empty code leaves its colour code out.
+std::string bundle_with_sunset_glow(std::string_view code) {
+    std::string record = R"({"manufacturer": "Bambu Lab", "color_name_en": "Sunset Glow", )"
+                         R"("color_name_de": "Sonnenglut", "color_hex": "#FF4400", )";
+    if (!code.empty()) record += R"("color_code": ")" + std::string(code) + R"(", )";
+    record += R"("material": "PLA Basic", "diameter": 1.75, "empty_weight": 250, "initial_weight": 1000})";
+    return edited_bundle("[", "[" + record + ",");
+}
+
 std::vector<std::string> first_start_lines() {
     return {"🔄 No seed hash found, running initial sync",
             "Starte Template-Sync (Product+Variant)...",
@@ -292,8 +301,8 @@ TEST_F(SeedStep, ProductFoundByItsNaturalKeyMovesToTheSeedKey) {
     EXPECT_TRUE(app().warnings().empty());
 }
 
-// A custom product made while the seed product was missing is adopted: seed key, weights and its
-// plain variants follow the bundle, but it stays a custom product.
+// A custom product made while the seed product was missing is adopted: seed key and weights follow the
+// bundle, but it stays a custom product and its variants stay the user's.
 TEST_F(SeedStep, CustomProductWithTheNaturalKeyOfASeedProductIsAdopted) {
     first_start();
     sql("DELETE FROM filament_variants");
@@ -313,29 +322,94 @@ TEST_F(SeedStep, CustomProductWithTheNaturalKeyOfASeedProductIsAdopted) {
               "Bambu Lab|pla_basic|PLA Basic|1.75/250/1000/2/0");
     EXPECT_EQ(text("SELECT variant_seed_key || '/' || color_hex || '/' || version || '/' || is_system FROM "
                    "filament_variants WHERE product_id = " + product + " AND variant_key = 'black'"),
-              "black/#000000/2/0");
+              "custom-black/#111111/1/0");
     EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
     EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
     // the index takes system products only
     EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search"), 212);
 }
 
-TEST_F(SeedStep, VariantFoundByItsVariantKeyMovesToTheSeedKey) {
-    for (bool customised : {false, true}) {
-        fresh_app();
-        first_start();
-        const std::string id = std::to_string(number("SELECT v.id " + std::string(pla_black)));
-        sql("UPDATE filament_variants SET variant_seed_key = 'legacy-black', sync_hash = NULL, is_customized = " +
-            std::string(customised ? "1" : "0") + " WHERE id = " + id);
-        forget_bundle();
-        auto s = start();
-        ASSERT_TRUE(s.status) << s.status.error();
-        EXPECT_EQ(text("SELECT variant_seed_key || '/' || version || '/' || ifnull(sync_hash, 'none') FROM "
-                       "filament_variants WHERE id = " + id),
-                  customised ? "black/1/none" : "black/2/" + hash::sha256_hex("Black|Schwarz|#000000|10101"))
-            << customised;
-        EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
+// Found by its variant key, or by its product code (older layouts keyed a coded colour by that code).
+TEST_F(SeedStep, VariantFoundByItsVariantKeyOrCodeMovesToTheSeedKey) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* variant_key;  // kept as it was
+    };
+    const Case cases[] = {
+        {"by variant key", "variant_seed_key = 'legacy-black'", "black"},
+        {"by product code", "variant_key = '10101', variant_seed_key = '10101'", "10101"},
+    };
+    for (const Case& c : cases) {
+        for (bool customised : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (customised ? ", customised" : ""));
+            fresh_app();
+            first_start();
+            const std::string id = std::to_string(number("SELECT v.id " + std::string(pla_black)));
+            sql("UPDATE filament_variants SET " + std::string(c.keys) + ", sync_hash = NULL, is_customized = " +
+                std::string(customised ? "1" : "0") + " WHERE id = " + id);
+            forget_bundle();
+            auto s = start();
+            ASSERT_TRUE(s.status) << s.status.error();
+            EXPECT_EQ(text("SELECT variant_key || '/' || variant_seed_key || '/' || version || '/' || "
+                           "ifnull(sync_hash, 'none') FROM filament_variants WHERE id = " + id),
+                      std::string(c.variant_key) + (customised ? "/black/1/none"
+                                                               : "/black/2/" + hash::sha256_hex("Black|Schwarz|#000000|10101")));
+            EXPECT_EQ(number("SELECT COUNT(*) " + std::string(pla_black)), 1);
+            EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
+        }
     }
+}
+
+// A record without a colour code is not matched to a variant without one.
+TEST_F(SeedStep, RecordWithoutAColourCodeMatchesNoVariantByCode) {
+    first_start();
+    const std::string product = std::to_string(number("SELECT p.id " + std::string(pla_black)));
+    sql("INSERT INTO filament_variants (product_id, variant_key, variant_seed_key, variant_label, color_name_en, "
+        "color_name_de, color_hex, product_code, is_system) VALUES (" + product + ", 'mine', 'custom-mine', 'Mine', "
+        "'Mine', '', '#123456', '', 0)");
+    auto s = seed_step(bundle_with_sunset_glow(""));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(text("SELECT variant_key || '/' || color_hex || '/' || version FROM filament_variants WHERE "
+                   "variant_seed_key = 'custom-mine'"),
+              "mine/#123456/1");
+    EXPECT_EQ(text("SELECT variant_key || '/' || product_code || '/' || is_system FROM filament_variants WHERE "
+                   "color_name_en = 'Sunset Glow'"),
+              "sunset-glow//1");
+}
+
+// A template saved from a shipped one lives under the shipped product and stays as the user made it,
+// also when a later bundle brings the same colour.
+TEST_F(SeedStep, CustomTemplateUnderASeedProductIsLeftAlone) {
+    first_start();
+    const nlohmann::json saved = {{"manufacturer", "Bambu Lab"}, {"name", "PLA Basic"},   {"color_name_en", "Sunset Glow"},
+                                  {"color_name_de", "Abendrot"},  {"color", "#FF8800"},    {"material", "PLA Basic"},
+                                  {"diameter", 1.75},             {"empty_weight", 250},   {"initial_weight", 1000},
+                                  {"price", 20.0},                {"is_system", false}};
+    auto answer = app().invoke("save_custom_template", {{"template", saved}}).value();
+    ASSERT_TRUE(answer) << answer.error();
+    const std::string custom = "FROM filament_variants v JOIN filament_products p ON v.product_id = p.id "
+                               "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Sunset Glow'";
+    const std::string row = "SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.color_name_de || '/' || "
+                            "v.color_hex || '/' || v.product_code || '/' || v.is_system || '/' || v.version || '/' || "
+                            "ifnull(v.sync_hash, 'none') " + custom;
+    const std::string as_saved = "sunset-glow/custom-sunset-glow/Abendrot/#FF8800//0/1/none";
+    EXPECT_EQ(text(row), as_saved);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
+
+    auto s = seed_step(bundle_with_sunset_glow("10199"));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_TRUE(app().warnings().empty());
+    EXPECT_EQ(text(row), as_saved);
+    EXPECT_EQ(number("SELECT COUNT(*) " + custom), 1);
+
+    auto listed = nlohmann::json::parse(app().invoke("get_custom_templates").value().value());
+    auto mine = std::find_if(listed.begin(), listed.end(), [](const auto& t) { return t["color_name_en"] == "Sunset Glow"; });
+    ASSERT_NE(mine, listed.end());
+    EXPECT_EQ((*mine)["is_system"], false);
+    EXPECT_EQ((*mine)["name"], "PLA Basic");
+    EXPECT_EQ(app().invoke("delete_custom_template", {{"id", (*mine)["id"]}}).value(), "null");
+    EXPECT_EQ(number("SELECT COUNT(*) " + custom), 0);
 }
 
 TEST_F(SeedStep, VariantMoveThatCollidesTakesADigestSuffix) {
