@@ -40,28 +40,20 @@ bool is_product_of(sqlite::Connection& db, std::int64_t id, const TemplateListIt
            product->text_view(1).value_or("") == item.material;
 }
 
-// The id of the first row of a lookup; none when the lookup fails or finds nothing.
-template <typename... Values>
-std::optional<std::int64_t> find_id(sqlite::Connection& db, std::string_view sql, const Values&... values) {
-    auto lookup = db.prepare(sql);
-    if (!lookup || !lookup->bind_all(values...) || !lookup->step().value_or(false)) return std::nullopt;
-    auto id = lookup->get<std::int64_t>(0);
-    return id ? std::optional(*id) : std::nullopt;
-}
-
 // The product of the template's key, else the product of its fields (a template saved from a shipped one
 // names the shipped product), created when there is neither.
 Result<std::int64_t> product_for(sqlite::Connection& db, const TemplateListItem& item) {
     std::string key = fmt::format("{}|custom-{}|{}|{}", item.manufacturer, slugify(item.name), item.material,
                                   shortest_decimal(item.diameter));
-    if (auto id = find_id(db, "SELECT id FROM filament_products WHERE product_seed_key = ?1", key);
+    if (auto id = sqlite::read_value<std::int64_t>(db, "SELECT id FROM filament_products WHERE product_seed_key = ?1",
+                                                   key);
         id && is_product_of(db, *id, item)) {
         return *id;
     }
-    if (auto id = find_id(db,
-                          "SELECT id FROM filament_products WHERE manufacturer = ?1 AND product_name = ?2 AND "
-                          "material = ?3 AND diameter = ?4",
-                          item.manufacturer, item.name, item.material, item.diameter)) {
+    if (auto id = sqlite::read_value<std::int64_t>(db,
+                                                   "SELECT id FROM filament_products WHERE manufacturer = ?1 AND "
+                                                   "product_name = ?2 AND material = ?3 AND diameter = ?4",
+                                                   item.manufacturer, item.name, item.material, item.diameter)) {
         return *id;
     }
     auto insert = CORVELA_TRY(db.prepare(
