@@ -189,3 +189,37 @@ test("the form saved as a template is listed by the picker and deleted only afte
   assert.deepEqual(await customTemplates(), []);
   assert.equal(await browser.$(".template-empty").getText(), "Keine Vorlagen gefunden.");
 });
+
+// Leaves a dialog that an earlier test left open, the picker first.
+async function closeDialog() {
+  if (await picker().isExisting()) {
+    await browser.$(".template-overlay-footer button").click();
+    await waitGone(picker, "the picker to close");
+  }
+  if (await dialogTitle().isExisting()) {
+    await browser.$(".modal-close").click();
+    await waitGone(dialogTitle, "the dialog to close");
+  }
+}
+
+test("the two spool-type buttons are of one width in either state", async () => {
+  await closeDialog();
+  await openNewSpoolDialog();
+  const boxes = () =>
+    browser.execute(() =>
+      [...document.querySelectorAll(".spooltype-option")].map((b) => {
+        const { left, width } = b.getBoundingClientRect();
+        return { text: b.textContent, left, width };
+      }),
+    );
+  const asSpool = await boxes();
+  const refill = (await browser.$$(".spooltype-option"))[1];
+  await refill.click();
+  await waitFor(async () => (await refill.getAttribute("aria-pressed")) === "true", { what: "Refill pressed" });
+  const asRefill = await boxes();
+  assert.deepEqual([asSpool, asRefill].map((pair) => pair.map((b) => b.text)), [["🧵Spule✓", "♻️Refill"], ["🧵Spule", "♻️Refill✓"]]);
+  for (const pair of [asSpool, asRefill]) assert.equal(pair[0].width, pair[1].width, JSON.stringify(pair));
+  assert.deepEqual(asRefill, asSpool.map((b, i) => ({ ...b, text: asRefill[i].text })), "toggling moves neither button");
+  await button("Abbrechen").click();
+  await waitGone(dialogTitle, "the dialog to close");
+});
