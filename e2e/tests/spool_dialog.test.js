@@ -223,3 +223,40 @@ test("the two spool-type buttons are of one width in either state", async () => 
   await button("Abbrechen").click();
   await waitGone(dialogTitle, "the dialog to close");
 });
+
+test("a seed colour stored without its hash sign shows green, fills the form as #00AE42 and is saved so", async () => {
+  const seed = (await answer("get_custom_templates")).find((t) => t.color_name_en === "Bambu Green" && t.material === "ABS");
+  assert.equal(seed?.color, "00AE42", "the catalogue keeps the bundle's text");
+
+  await closeDialog();
+  await openNewSpoolDialog();
+  await button("Vorlage auswählen").click();
+  await picker().waitForDisplayed();
+  await browser.$(".template-search").setValue("Bambu Green");
+  const item = await pickerItem("Bambu Green (Bambu Grün) · ABS");
+  await item.waitForDisplayed();
+  const swatchFill = await browser.execute(
+    (el) => getComputedStyle(el.querySelector(".template-swatch circle")).fill,
+    item,
+  );
+  await screenshot(browser, "template-picker-bambu-green");
+  assert.equal(swatchFill, "rgb(0, 174, 66)");
+
+  await item.click();
+  await waitGone(picker, "the picker to close");
+  // A colour chooser's value is always lower case.
+  assert.equal(await browser.$(".color-row input[type='color']").getValue(), "#00ae42");
+  assert.equal(await browser.$(".color-hex").getValue(), "#00AE42");
+  await typeInto("Spulen-Label (optional)", "Grün E2E");
+  await screenshot(browser, "spool-dialog-bambu-green");
+  await button("Speichern").click();
+  await waitGone(dialogTitle, "the dialog to close");
+
+  const saved = (await answer("get_spools")).find((s) => s.name_en === "Grün E2E");
+  assert.equal(saved?.color, "#00AE42");
+
+  await browser.$("//li[contains(@class,'nav-item') and normalize-space()='Material']").click();
+  const row = await browser.$("//tr[contains(@class,'spool-row')][contains(., 'Grün E2E')]");
+  await row.waitForDisplayed();
+  assert.equal(await browser.execute((el) => getComputedStyle(el.querySelector(".color-dot")).backgroundColor, row), "rgb(0, 174, 66)");
+});

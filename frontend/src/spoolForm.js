@@ -1,5 +1,7 @@
 // The spool dialog's form record and the rules that work on it without the DOM.
 
+import { templateColor } from "./templateList.js";
+
 // The user's calendar day, not the UTC one: shortly after local midnight east of UTC they differ.
 export function localDate(now = new Date()) {
   const pad = (n) => String(n).padStart(2, "0");
@@ -122,7 +124,7 @@ export function applyTemplate(form, template) {
     color_name_de: template.color_name_de ?? "",
     color_code: template.color_code ?? "",
     colors: template.colors ?? [],
-    color: template.color || form.color,
+    color: templateColor(template) || form.color,
     price: template.price || form.price,
   };
 }

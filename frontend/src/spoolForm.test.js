@@ -225,6 +225,8 @@ describe("applyTemplate", () => {
     [{ price: null }, { price: 24.5 }],
     [{ price: undefined }, { price: 24.5 }],
     [{ color: "" }, { color: "#123456" }],
+    [{ color: "00AE42" }, { color: "#00AE42" }],
+    [{ color: "FFFFFF" }, { color: "#FFFFFF" }],
     [{ colors: undefined }, { colors: [] }],
     [{ color_name_de: undefined, color_code: undefined }, { color_name_de: "", color_code: "" }],
   ])("%j leaves %j", (fields, expected) => {

@@ -25,10 +25,18 @@ export function templateMainText(template) {
   return parts.filter(Boolean).join(" · ");
 }
 
+// A template's colour as CSS: six hex digits without the hash sign (two shipped seed records carry
+// such) stand for that colour with it.
+export function templateColor(template) {
+  const color = template.color ?? "";
+  return /^[0-9a-fA-F]{6}$/.test(color) ? `#${color}` : color;
+}
+
 // null: the template has no colour to show.
 export function swatchFill(template) {
   const colors = template.colors ?? [];
-  if (!template.color && colors.length === 0) return null;
+  const color = templateColor(template);
+  if (!color && colors.length === 0) return null;
   if (colors.length >= 2) return { gradient: colors };
-  return { solid: template.color || colors[0] || "#cccccc" };
+  return { solid: color || colors[0] || "#cccccc" };
 }

@@ -66,6 +66,10 @@ describe("swatchFill", () => {
     [{ color: "", colors: undefined }, null],
     [{ color: "", colors: [""] }, { solid: "#cccccc" }],
     [{ color: "#000000", colors: ["#ff0000", "#0000ff"] }, { gradient: ["#ff0000", "#0000ff"] }],
+    [{ color: "00AE42" }, { solid: "#00AE42" }],
+    [{ color: "ffffff" }, { solid: "#ffffff" }],
+    [{ color: "red" }, { solid: "red" }],
+    [{ color: "00AE4" }, { solid: "00AE4" }],
   ])("%j gives %j", (fields, fill) => {
     expect(swatchFill(template(fields))).toEqual(fill);
   });
