@@ -88,6 +88,25 @@ export function fillText(remaining, percent) {
   return `${String(remaining)}g (${percent}%)`;
 }
 
+// Places after the decimal point in a number's shortest form, exponent forms included (1.5e-7: 8).
+function decimalPlaces(value) {
+  const [digits, exponent = "0"] = String(value).split("e");
+  const fraction = digits.split(".")[1] ?? "";
+  return Math.max(0, fraction.length - Number(exponent));
+}
+
+// Adding binary fractions leaves noise (742.1 + 50.2 = 792.3000000000001); no sum is finer than its
+// finest part, so it is rounded to that place.
+function sumOf(values) {
+  let sum = 0;
+  let places = 0;
+  for (const value of values) {
+    sum += value;
+    places = Math.max(places, decimalPlaces(value));
+  }
+  return places > 0 && places <= 100 ? Number(sum.toFixed(places)) : sum;
+}
+
 export function groupKey(spool) {
   return [
     spool.manufacturer,
@@ -121,8 +140,10 @@ export function groupedSpools(sorted) {
       groups.set(key, group);
     }
     group.spools.push(spool);
-    group.totalWeightRemaining += spool.weight_remaining;
-    group.totalWeightTotal += spool.weight_total;
+  }
+  for (const group of groups.values()) {
+    group.totalWeightRemaining = sumOf(group.spools.map((spool) => spool.weight_remaining));
+    group.totalWeightTotal = sumOf(group.spools.map((spool) => spool.weight_total));
   }
   return [...groups.values()];
 }

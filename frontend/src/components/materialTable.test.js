@@ -128,6 +128,20 @@ describe("groupedSpools", () => {
   });
 
   it.each([
+    ["742.1 and 50.2", [742.1, 50.2], "792.3g (40%)"],
+    ["0.1 and 0.2", [0.1, 0.2], "0.3g (0%)"],
+    ["a whole and a tenth", [1000, 0.1, 0.2], "1000.3g (33%)"],
+    ["hundredths and tenths", [0.07, 0.1, 0.2], "0.37g (0%)"],
+    ["whole grams", [200, 300.0], "500g (25%)"],
+    ["one spool as it is", [742.0000000000001], "742.0000000000001g (74%)"],
+  ])("the fill text of %s reads as their sum", (_name, remaining, text) => {
+    const list = remaining.map((weight_remaining, id) => spool({ id, weight_remaining, weight_total: 1000 }));
+    const [group] = groupedSpools(list);
+    const percent = fillPercent(group.totalWeightRemaining, group.totalWeightTotal);
+    expect(fillText(group.totalWeightRemaining, percent)).toBe(text);
+  });
+
+  it.each([
     ["absent and empty colour codes", undefined, "", 1],
     ["null and empty colour codes", null, "", 1],
     ["different colour codes", "10101", "10102", 2],
