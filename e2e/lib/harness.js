@@ -303,6 +303,14 @@ export async function screenshot(_browser, name, title = "Corvela") {
   return file;
 }
 
+// Sets the size of window `main` from outside, as a user dragging its edge would, and waits until the
+// page has taken the new width.
+export async function resizeWindow(browser, width, height) {
+  const [id] = await waitFor(() => windowsByTitle("Corvela").then((ids) => ids.length && ids), { what: "window main" });
+  await run("xdotool", ["windowsize", id, String(width), String(height)]);
+  await waitFor(() => browser.execute((w) => window.innerWidth === w, width), { what: `a page ${width} px wide` });
+}
+
 // Closes a window the way a window manager's close button does.
 export async function closeWindow(title) {
   const [id] = await waitFor(() => windowsByTitle(title).then((ids) => ids.length && ids), { what: `window "${title}"` });

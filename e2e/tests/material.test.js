@@ -4,7 +4,17 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { fillSpools } from "../lib/fill_spools.js";
-import { answerDialog, freshHome, invoke, screenshot, sleep, startSession, waitFor, waitGone } from "../lib/harness.js";
+import {
+  answerDialog,
+  freshHome,
+  invoke,
+  resizeWindow,
+  screenshot,
+  sleep,
+  startSession,
+  waitFor,
+  waitGone,
+} from "../lib/harness.js";
 
 const pageKeys = ["label", "manufacturer", "type", "color_name", "weight_remaining", "stock_total", "location", "actions"];
 
@@ -262,6 +272,63 @@ describe("material page with many spools in the real program", () => {
     assert.equal(await label.getValue(), end.lastLabel);
     await (await browser.$(".modal-container").$("button=Abbrechen")).click();
     await waitGone(() => browser.$(".modal-container"), "the dialog to close");
+  });
+
+  // The header and drawn cells whose content is wider than the cell (running into the next one, or
+  // cut), and how the table lies in its box.
+  async function tableFit(browser) {
+    return browser.execute(() => {
+      const box = document.querySelector(".table-container");
+      const cells = document.querySelectorAll(
+        ".spool-table thead th, .spool-table tr.spool-row td, .spool-table tr.group-row td",
+      );
+      const crowded = [...cells]
+        .filter((cell) => cell.scrollWidth > cell.clientWidth)
+        .map((cell) => `${cell.className || cell.tagName} "${cell.textContent}" ${cell.scrollWidth} > ${cell.clientWidth}`);
+      return {
+        crowded: [...new Set(crowded)],
+        boxWidth: box.clientWidth,
+        tableWidth: document.querySelector(".spool-table").offsetWidth,
+        scrollsSideways: box.scrollWidth > box.clientWidth,
+      };
+    });
+  }
+
+  it("fits any window width: no header or cell crowds its neighbour, a narrow box scrolls sideways", async () => {
+    const { browser } = session;
+    await browser.execute(() => (document.querySelector(".page-content").scrollTop = 0));
+    try {
+      for (const width of [1440, 1100, 960]) {
+        await resizeWindow(browser, width, 900);
+        await capture(browser, `material-width-${width}`);
+        const fit = await tableFit(browser);
+        assert.deepEqual(fit.crowded, [], `at ${width} px`);
+        if (width === 1440) {
+          assert.equal(fit.tableWidth, fit.boxWidth, "with room the table fills its box");
+          assert.equal(fit.scrollsSideways, false);
+        }
+        if (width === 960) assert.ok(fit.scrollsSideways, JSON.stringify(fit));
+      }
+
+      // Scrolled sideways to the end, the rows are still windowed and in the header's columns.
+      const scrollLeft = await browser.execute(() => {
+        const box = document.querySelector(".table-container");
+        box.scrollLeft = box.scrollWidth;
+        return box.scrollLeft;
+      });
+      assert.ok(scrollLeft > 0);
+      const end = await scrollToEnd(browser);
+      assert.ok(end.drawn < 100 && end.aligned, JSON.stringify(end));
+      assert.equal(await browser.execute(() => document.querySelector(".table-container").scrollLeft), scrollLeft);
+      assert.deepEqual((await tableFit(browser)).crowded, []);
+      await capture(browser, "material-width-960-scrolled");
+    } finally {
+      await resizeWindow(browser, 1440, 900);
+      await browser.execute(() => {
+        document.querySelector(".table-container").scrollLeft = 0;
+        document.querySelector(".page-content").scrollTop = 0;
+      });
+    }
   });
 
   it("grouped, the groups are windowed the same way", async () => {

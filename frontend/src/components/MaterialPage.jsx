@@ -8,6 +8,7 @@ import SpoolDialog from "./SpoolDialog.jsx";
 import SpoolRow from "./SpoolRow.jsx";
 import {
   columnLabels,
+  EXPANDER_WIDTH,
   groupedSpools,
   initialSortState,
   initialVisibleColumns,
@@ -16,6 +17,7 @@ import {
   settingsDocument,
   sortIcon,
   sortedSpools,
+  tableMinWidth,
   tableRows,
   visibilityFromSettings,
 } from "./materialTable.js";
@@ -216,10 +218,10 @@ export default function MaterialPage() {
       </div>
 
       <div className="table-container" ref={boxRef}>
-        <table className="spool-table">
+        <table className="spool-table" style={{ minWidth: tableMinWidth(shownColumns) }}>
           <thead>
             <tr>
-              <th className="expander-header" style={{ width: "40px" }} />
+              <th className="expander-header" style={{ width: EXPANDER_WIDTH }} />
               {shownColumns.map((column) =>
                 column.sortKey ? (
                   <th

@@ -12,6 +12,20 @@ export const columnLabels = [
   { key: "actions", menuLabel: "Aktionen", header: "", sortKey: null, width: "90px" },
 ];
 
+// The expander column before the keyed ones.
+export const EXPANDER_WIDTH = "40px";
+// A shared column is never narrower than the fill bar (110px) with the cells' padding; every header
+// text fits in that too.
+const SHARED_COLUMN_MIN_PX = 134;
+
+// The width the shown columns need. The table fills its box when there is room; below this it keeps
+// this width and the box scrolls sideways, instead of headers running into each other.
+export function tableMinWidth(shownColumns) {
+  let width = parseFloat(EXPANDER_WIDTH);
+  for (const column of shownColumns) width += column.width ? parseFloat(column.width) : SHARED_COLUMN_MIN_PX;
+  return `${width}px`;
+}
+
 export const initialVisibleColumns = Object.fromEntries(columnLabels.map(({ key }) => [key, true]));
 
 export const initialSortState = { key: "manufacturer", direction: "asc" };
