@@ -1,9 +1,11 @@
 // The front end's own settings file, settings.json in the application-local data folder.
 import { BaseDirectory, exists, mkdir, readTextFile, writeTextFile } from "./api/fs.js";
+import { reportFailure } from "./errorText.js";
 
 export const SETTINGS_FILE = "settings.json";
 
 const fileOptions = { baseDir: BaseDirectory.AppLocalData };
+const SETTINGS_ALERT = "SETTINGS ERROR: ";
 
 export const defaultSettings = {
   tables: {
@@ -47,11 +49,6 @@ export function settingsText(settings) {
   return JSON.stringify(settings, null, 2);
 }
 
-function reportSettingsError(consoleText, error) {
-  console.error(consoleText, error);
-  window.alert("SETTINGS ERROR: " + JSON.stringify(error));
-}
-
 export async function loadSettings() {
   try {
     if (!(await exists(SETTINGS_FILE, fileOptions))) {
@@ -65,7 +62,7 @@ export async function loadSettings() {
     }
     return mergeSettings(JSON.parse(await readTextFile(SETTINGS_FILE, fileOptions)));
   } catch (error) {
-    reportSettingsError("Fehler beim Laden der Einstellungen:", error);
+    reportFailure("Fehler beim Laden der Einstellungen:", SETTINGS_ALERT, error);
     return defaultSettings;
   }
 }
@@ -74,6 +71,6 @@ export async function saveSettings(settings) {
   try {
     await writeTextFile(SETTINGS_FILE, settingsText(settings), fileOptions);
   } catch (error) {
-    reportSettingsError("Fehler beim Speichern der Einstellungen:", error);
+    reportFailure("Fehler beim Speichern der Einstellungen:", SETTINGS_ALERT, error);
   }
 }

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { invoke } from "../api/ipc.js";
+import { reportFailure } from "../errorText.js";
 import { navItems } from "../navItems.js";
 import { spoolFromForm } from "../spoolRecord.js";
 import Dashboard from "./Dashboard.jsx";
@@ -18,8 +19,7 @@ export default function AppShell() {
       setDialogOpen(false);
       setSpoolsVersion((version) => version + 1);
     } catch (error) {
-      console.error("Fehler beim Speichern:", error);
-      alert(`Fehler beim Speichern: ${JSON.stringify(error)}`);
+      reportFailure("Fehler beim Speichern:", "Fehler beim Speichern: ", error);
     }
   }
 

@@ -1,5 +1,6 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../api/ipc.js";
+import { reportFailure } from "../errorText.js";
 
 const NEARLY_EMPTY_GRAMS = 50;
 const muted = { color: "var(--text-muted)", fontSize: "0.9rem" };
@@ -14,7 +15,8 @@ export default function Dashboard({ onNavigate, spoolsVersion }) {
         const nearlyEmpty = spools.filter((spool) => spool.weight_remaining < NEARLY_EMPTY_GRAMS).length;
         if (shown) setCounts({ spools: spools.length, nearlyEmpty });
       })
-      .catch((error) => console.error("Fehler beim Laden der Dashboard-Daten:", error));
+      // Counts of 0 would read as an empty stock, so the user is told the load failed.
+      .catch((error) => reportFailure("Fehler beim Laden der Dashboard-Daten:", "Fehler beim Laden der Daten: ", error));
     return () => {
       shown = false;
     };

@@ -24,6 +24,7 @@ describe("Dashboard", () => {
 
   it("loads again when the version changes and keeps its counts when loading fails", async () => {
     const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.spyOn(window, "alert").mockImplementation(() => {});
     let answer = () => spools(10, 700);
     const internals = fakeShell({ get_spools: () => answer() });
     const { rerender } = render(<Dashboard onNavigate={() => {}} spoolsVersion={0} />);
@@ -37,6 +38,25 @@ describe("Dashboard", () => {
     expect(internals).toHaveBeenCalledTimes(2);
     expect(document.querySelector(".big-number")).toHaveTextContent("2");
     expect(screen.getByText("Davon 1 fast leer")).toBeInTheDocument();
+  });
+
+  it.each([
+    ["a text", "database is locked", 'Fehler beim Laden der Daten: "database is locked"'],
+    ["an object", { code: 5 }, 'Fehler beim Laden der Daten: {"code":5}'],
+  ])("says so when loading fails with %s, and shows no counts it does not know", async (_, error, text) => {
+    const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => {});
+    fakeShell({
+      get_spools: () => {
+        throw error;
+      },
+    });
+    render(<Dashboard onNavigate={() => {}} spoolsVersion={0} />);
+    await vi.waitFor(() => expect(alert).toHaveBeenCalledWith(text));
+    expect(alert).toHaveBeenCalledTimes(1);
+    expect(consoleError).toHaveBeenCalledWith("Fehler beim Laden der Dashboard-Daten:", error);
+    expect(document.querySelector(".big-number")).toHaveTextContent("0");
+    expect(screen.getByText("Davon 0 fast leer")).toBeInTheDocument();
   });
 
   it("draws the print and statistics cards with their fixed texts", () => {

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { ask } from "../api/dialog.js";
 import { invoke } from "../api/ipc.js";
+import { reportFailure } from "../errorText.js";
 import { loadSettings, saveSettings } from "../settings.js";
 import { spoolFromForm } from "../spoolRecord.js";
 import GroupRow from "./GroupRow.jsx";
@@ -26,11 +27,6 @@ import "./MaterialPage.css";
 
 // The empty-list row spans the expander and all eight columns.
 const EMPTY_ROW_SPAN = 9;
-
-function reportFailure(consoleText, alertText, error) {
-  console.error(consoleText, error);
-  window.alert(alertText + JSON.stringify(error));
-}
 
 export default function MaterialPage() {
   const [spools, setSpools] = useState([]);
