@@ -1,29 +1,14 @@
-import { useEffect, useId, useRef } from "react";
+import { useEffect, useRef } from "react";
 import { invoke } from "../api/ipc.js";
 import { errorText } from "../errorText.js";
-import { gradientStops } from "../colorGradient.js";
 import { filteredTemplates, swatchFill, templateMainText } from "../templateList.js";
+import SwatchCircle from "./SwatchCircle.jsx";
 import "./TemplatePicker.css";
 
-function Swatch({ template }) {
-  // Each gradient needs an id of its own, or every swatch would paint the first one's colours.
-  const gradientId = useId();
+function TemplateSwatch({ template }) {
   const fill = swatchFill(template);
   if (fill === null) return null;
-  return (
-    <svg className="template-swatch" width="18" height="18" viewBox="0 0 18 18" role="img" aria-label="Farbe">
-      {fill.gradient && (
-        <defs>
-          <linearGradient id={gradientId} x1="0" y1="0" x2="1" y2="1">
-            {gradientStops(fill.gradient).map(({ color, offset }, i) => (
-              <stop key={i} offset={`${offset}%`} stopColor={color} />
-            ))}
-          </linearGradient>
-        </defs>
-      )}
-      <circle cx="9" cy="9" r="7.5" fill={fill.gradient ? `url(#${gradientId})` : fill.solid} stroke="#ddd" strokeWidth="1" />
-    </svg>
-  );
+  return <SwatchCircle className="template-swatch" size={18} radius={7.5} outline={1} label="Farbe" {...fill} />;
 }
 
 export async function deleteTemplate(template, reload) {
@@ -75,7 +60,7 @@ export default function TemplatePicker({ templates, searchText, onSearchChange, 
               >
                 <span className="template-item-text">{templateMainText(template)}</span>
                 <span className="template-item-controls">
-                  <Swatch template={template} />
+                  <TemplateSwatch template={template} />
                   {!template.is_system && (
                     <button
                       type="button"
