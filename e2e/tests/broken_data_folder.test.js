@@ -3,7 +3,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
 import { after, before, describe, it } from "node:test";
 
-import { freshHome, keysToMainWindow, menu, startSession, waitFor, windowsByTitle } from "../lib/harness.js";
+import { answerDialog, freshHome, keysToMainWindow, menu, startSession, waitFor, windowsByTitle } from "../lib/harness.js";
 
 describe("a data folder that cannot hold the database", () => {
   let home;
@@ -28,6 +28,9 @@ describe("a data folder that cannot hold the database", () => {
     await waitFor(() => session.stderr().includes("Fehler beim Initialisieren der Datenbank: "), { what: "the error line" });
     const errors = session.stderr().split("\n").filter((line) => line.startsWith("Fehler beim Initialisieren der Datenbank: "));
     assert.equal(errors.length, 1, session.stderr());
+    // The dashboard cannot load the spools either and says so in a box under the program's name.
+    await waitFor(() => windowsByTitle("Corvela").then((ids) => ids.length === 2), { what: "the dashboard's alert" });
+    await answerDialog("Corvela");
     await keysToMainWindow(...menu.info);
     await waitFor(() => windowsByTitle("Über Corvela").then((ids) => ids.length === 1), { what: "the about box" });
   });
