@@ -1,7 +1,8 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 
-import { answerDialog, freshHome, startSession, waitFor, windowsByTitle } from "../lib/harness.js";
+import { accessibilityBus, messageBoxButtons } from "../lib/accessible.js";
+import { answerDialog, freshHome, invoke, openPage, sleep, startSession, waitFor, waitForPage, windowsByTitle } from "../lib/harness.js";
 
 describe("the page's alert and confirm", () => {
   let home;
@@ -95,3 +96,99 @@ describe("the dialog service's own commands", () => {
     assert.deepEqual(await answer(), { err: 'invalid args `kind` for command `message`: unknown message kind "loud"' });
   });
 });
+
+const spool = {
+  manufacturer: "Bambu Lab",
+  name_en: "PLA Basic",
+  type: "PLA",
+  color: "#ff8800",
+  color_name_en: "Orange",
+  color_name_de: "Orange",
+  colors: [],
+  diameter: 1.75,
+  weight_total: 1000,
+  weight_empty: 250,
+  weight_remaining: 800,
+  location: "Regal 1",
+  in_stock_spools: 1,
+  in_stock_refills: 0,
+};
+
+// The box's own buttons name themselves in the desktop's language; labels the page gives stay as given.
+for (const { locale, confirm, question } of [
+  { locale: "de_DE.UTF-8", confirm: ["Abbrechen", "OK"], question: ["Nein", "Ja"] },
+  { locale: "C", confirm: ["Cancel", "OK"], question: ["No", "Yes"] },
+]) {
+  describe(`message box buttons under LANG=${locale}`, () => {
+    let home;
+    let bus;
+    let session;
+
+    before(async () => {
+      home = freshHome();
+      bus = await accessibilityBus();
+      const language = { LANG: locale, LC_ALL: undefined, LC_MESSAGES: undefined, LANGUAGE: undefined };
+      session = await startSession({ env: { ...home.env, ...bus.env, ...language } });
+      await waitForPage(session.browser);
+    });
+
+    after(async () => {
+      await session?.close();
+      bus?.stop();
+      home?.remove();
+    });
+
+    // Waits for the one box with that title and reads its buttons, left to right.
+    async function buttonsOf(title) {
+      await waitFor(() => windowsByTitle(title).then((ids) => ids.length === (title === "Corvela" ? 2 : 1)), {
+        what: `the box "${title}"`,
+      });
+      return waitFor(async () => (await messageBoxButtons(bus)).findLast((labels) => labels.length > 0), {
+        what: "the box's buttons",
+        timeout: 20000,
+      });
+    }
+
+    it("the delete question of the material page and a confirm; the answers are as before", async () => {
+      const { browser } = session;
+      assert.ok("ok" in (await invoke(browser, "save_spool", { spool })));
+      await openPage(browser, "Material");
+      const row = await browser.$("tr*=PLA Basic");
+      await row.waitForExist();
+      await (await row.$("td.cell-label")).moveTo();
+      await sleep(400);
+      await (await row.$("button=🗑")).click();
+      assert.deepEqual(await buttonsOf("Spule löschen"), question);
+      await answerDialog("Spule löschen", "Escape");
+      await sleep(300);
+      assert.equal((await invoke(browser, "get_spools", {})).ok.length, 1, "no keeps the spool");
+
+      for (const [key, expected] of [
+        ["Return", true],
+        ["Escape", false],
+      ]) {
+        await browser.execute(() => {
+          window.__answer = undefined;
+          window.confirm("Möchtest du diese Vorlage wirklich löschen?").then((answer) => (window.__answer = answer));
+        });
+        assert.deepEqual(await buttonsOf("Corvela"), confirm);
+        await answerDialog("Corvela", key);
+        assert.equal(await waitFor(() => browser.execute(() => window.__answer !== undefined && String(window.__answer))), String(expected));
+      }
+    });
+
+    it("labels the page gives stay exactly as given", async () => {
+      const { browser } = session;
+      for (const [args, labels] of [
+        [{ title: "Eigene", okButtonLabel: "Verstanden" }, ["Verstanden"]],
+        [{ title: "Eigene", buttons: { OkCancelCustom: ["Behalten", "Verwerfen"] } }, ["Verwerfen", "Behalten"]],
+      ]) {
+        await browser.execute((args) => {
+          window.__CORVELA_INTERNALS__.invoke("plugin:dialog|message", { message: "Text", ...args });
+        }, args);
+        assert.deepEqual(await buttonsOf("Eigene"), labels);
+        await answerDialog("Eigene", "Escape");
+      }
+    });
+  });
+}

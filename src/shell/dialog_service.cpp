@@ -47,12 +47,15 @@ struct Buttons {
 };
 
 Result<Buttons> message_buttons(const json& args) {
-    const std::string ok = text_option(args, "okButtonLabel", "OK");
+    const std::string ok = text_option(args, "okButtonLabel", stock_label(StockButton::ok));
+    const std::string cancel = stock_label(StockButton::cancel);
+    const std::string no = stock_label(StockButton::no);
+    const std::string yes = stock_label(StockButton::yes);
     auto it = args.find("buttons");
     if (it == args.end() || it->is_null() || *it == "Ok") return Buttons{{ok}, {"Ok"}};
-    if (*it == "OkCancel") return Buttons{{"Cancel", ok}, {"Cancel", "Ok"}};
-    if (*it == "YesNo") return Buttons{{"No", "Yes"}, {"No", "Yes"}};
-    if (*it == "YesNoCancel") return Buttons{{"Cancel", "No", "Yes"}, {"Cancel", "No", "Yes"}};
+    if (*it == "OkCancel") return Buttons{{cancel, ok}, {"Cancel", "Ok"}};
+    if (*it == "YesNo") return Buttons{{no, yes}, {"No", "Yes"}};
+    if (*it == "YesNoCancel") return Buttons{{cancel, no, yes}, {"Cancel", "No", "Yes"}};
     const auto labels = [&](const char* key, std::size_t count) -> std::optional<std::vector<std::string>> {
         if (!it->is_object() || !it->contains(key)) return std::nullopt;
         const json& value = (*it)[key];
@@ -70,11 +73,14 @@ Result<Buttons> message_buttons(const json& args) {
 }
 
 Result<Buttons> ask_buttons(const json& args) {
-    return Buttons{{text_option(args, "noButtonLabel", "No"), text_option(args, "yesButtonLabel", "Yes")}, {false, true}};
+    return Buttons{{text_option(args, "noButtonLabel", stock_label(StockButton::no)),
+                    text_option(args, "yesButtonLabel", stock_label(StockButton::yes))},
+                   {false, true}};
 }
 
 Result<Buttons> confirm_buttons(const json& args) {
-    return Buttons{{text_option(args, "cancelButtonLabel", "Cancel"), text_option(args, "okButtonLabel", "OK")},
+    return Buttons{{text_option(args, "cancelButtonLabel", stock_label(StockButton::cancel)),
+                    text_option(args, "okButtonLabel", stock_label(StockButton::ok))},
                    {false, true}};
 }
 

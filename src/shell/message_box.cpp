@@ -20,7 +20,15 @@ void on_response(GtkDialog* dialog, int response, gpointer data) {
 
 void free_answer(gpointer data, GClosure*) { delete static_cast<MessageBoxAnswer*>(data); }
 
+// GTK 3's translation domain; gtk_init binds it and sets the locale.
+constexpr const char* toolkit_domain = "gtk30";
+constexpr std::array stock_texts{"_OK", "_Cancel", "_Yes", "_No"};
+
 }  // namespace
+
+std::string stock_label(StockButton button) {
+    return g_dgettext(toolkit_domain, stock_texts[static_cast<std::size_t>(button)]);
+}
 
 void show_message_box(const MessageBox& box, MessageBoxAnswer on_answer) {
     GtkWidget* dialog = gtk_message_dialog_new(box.parent, GTK_DIALOG_DESTROY_WITH_PARENT,

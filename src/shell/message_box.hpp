@@ -18,6 +18,10 @@ struct MessageBox {
     GtkWindow* parent = nullptr;              // null: a box of its own, not attached to any window
 };
 
+// The toolkit's own button labels, in the user's language and with their mnemonic ("_Cancel").
+enum class StockButton { ok, cancel, yes, no };
+std::string stock_label(StockButton button);
+
 // Index of the pressed button, or -1 when the box was closed otherwise.
 using MessageBoxAnswer = std::function<void(int button)>;
 
