@@ -38,6 +38,20 @@ GtkWidget* build_item(const MenuItem& item, GtkAccelGroup* accel_group, MenuActi
     return widget;
 }
 
+// GTK's menu bar takes a release that follows its activating press within half a second as the end of
+// opening a drop-down, so an item standing in the bar would need a second click. Released over such
+// an item, the bar acts on it at once, whatever the click's length.
+gboolean on_bar_release(GtkWidget* bar, GdkEventButton* event, gpointer) {
+    if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    GtkWidget* item = gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar));
+    if (item == nullptr || gtk_widget_get_parent(item) != bar || gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) != nullptr)
+        return FALSE;
+    GtkWidget* under = gtk_get_event_widget(reinterpret_cast<GdkEvent*>(event));
+    if (under != item && (under == nullptr || !gtk_widget_is_ancestor(under, item))) return FALSE;
+    gtk_menu_shell_activate_item(GTK_MENU_SHELL(bar), item, TRUE);
+    return TRUE;
+}
+
 }  // namespace
 
 Result<MenuItem> MenuItem::create(std::string id, std::string text, bool enabled, std::optional<std::string> accelerator) {
@@ -102,6 +116,7 @@ GtkWidget* build_gtk_menu_bar(const MenuBar& bar, GtkAccelGroup* accel_group, Me
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(menu_bar), top);
     }
+    g_signal_connect(menu_bar, "button-release-event", G_CALLBACK(on_bar_release), nullptr);
     return menu_bar;
 }
 
