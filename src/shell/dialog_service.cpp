@@ -134,7 +134,7 @@ void DialogService::call(const ServiceCall& call, Responder respond) {
         if (auto shown = show(command, call, respond); !shown) respond.error(shown.error());
         return;
     }
-    respond.error(fmt::format("Command plugin:dialog|{} is not offered by this program", call.command));
+    respond.error(not_offered(call.request.command));
 }
 
 }  // namespace corvela::shell

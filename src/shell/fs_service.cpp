@@ -179,7 +179,7 @@ bool FsService::offers(std::string_view command) const {
 void FsService::call(const ServiceCall& call, Responder respond) {
     for (const auto& command : commands)
         if (command.name == call.command) return respond(command.run(call));
-    respond.error(fmt::format("Command plugin:fs|{} is not offered by this program", call.command));
+    respond.error(not_offered(call.request.command));
 }
 
 }  // namespace corvela::shell

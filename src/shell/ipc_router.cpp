@@ -8,7 +8,8 @@ void IpcRouter::route(const IpcRequest& request, const CallOrigin& origin, Respo
     const std::string& command = request.command;
     if (!origin.local) return respond.error(fmt::format("Command {} refused: the page is not the application's own", command));
 
-    if (!command.starts_with("plugin:")) {
+    const auto service_command = parse_service_command(command);
+    if (!service_command) {
         auto answer = own_ ? own_(command, request.payload) : std::nullopt;
         if (!answer) return respond.error(fmt::format("Command {} not found", command));
         if (!*answer) return respond.error(std::move(answer->error()));
@@ -17,15 +18,11 @@ void IpcRouter::route(const IpcRequest& request, const CallOrigin& origin, Respo
 
     if (auto granted = check_grant(permissions_, command, origin); !granted) return respond.error(granted.error());
 
-    std::string_view name = std::string_view(command).substr(std::string_view("plugin:").size());
-    const auto bar = name.find('|');
-    const std::string_view service_id = name.substr(0, bar);
-    const std::string_view service_command = bar == std::string_view::npos ? std::string_view() : name.substr(bar + 1);
     for (const auto& service : services_) {
-        if (service->id() != service_id || !service->offers(service_command)) continue;
-        return service->call(ServiceCall{service_command, request, host_}, std::move(respond));
+        if (service->id() != service_command->service || !service->offers(service_command->command)) continue;
+        return service->call(ServiceCall{service_command->command, request, host_}, std::move(respond));
     }
-    respond.error(fmt::format("Command {} is not offered by this program", command));
+    respond.error(not_offered(command));
 }
 
 }  // namespace corvela::shell

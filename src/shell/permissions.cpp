@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "shell/service.hpp"
+
 namespace corvela::shell {
 
-namespace {
-constexpr std::string_view plugin_prefix = "plugin:";
-}
-
 Status check_grant(const Permissions& permissions, std::string_view command, const CallOrigin& origin) {
-    std::string_view name = command;
-    if (name.starts_with(plugin_prefix)) name.remove_prefix(plugin_prefix.size());
+    const auto service_command = parse_service_command(command);
+    const std::string_view name = service_command ? service_command->name : command;
     const bool granted = std::ranges::any_of(permissions.grants, [&](const Grant& grant) {
         return grant.command == name && grant.window.matches(origin.window_label) &&
                (origin.local || !grant.local_origin_only);

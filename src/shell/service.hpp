@@ -1,5 +1,6 @@
 #pragma once
 // A service of the shell: commands the page calls as "plugin:<id>|<command>", and an optional page script.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,19 @@ public:
     virtual GtkWindow* main_window() const = 0;  // parent of the page's message boxes; may be null
     virtual const std::string& product_name() const = 0;
 };
+
+// A command as called, "plugin:<service>|<command>", taken apart.
+struct ServiceCommand {
+    std::string_view name;     // without "plugin:": what the grant list names
+    std::string_view service;  // before the "|"
+    std::string_view command;  // after it; empty without one
+};
+
+// nullopt for the program's own commands, which carry no "plugin:" prefix.
+std::optional<ServiceCommand> parse_service_command(std::string_view called);
+
+// The answer to a granted command that no service offers; `called` as the page called it.
+std::string not_offered(std::string_view called);
 
 struct ServiceCall {
     std::string_view command;  // without "plugin:<id>|"
