@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/asset_route.hpp"
+#include "shell/percent_decode.hpp"
 
 namespace {
 

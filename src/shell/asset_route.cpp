@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/percent_decode.hpp"
+
 namespace corvela::shell {
 
 namespace {
@@ -18,13 +20,6 @@ constexpr ContentType content_types[] = {
     {".svg", "image/svg+xml"},
 };
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // "/" between the path's parts, whatever runs of slashes the request had.
 std::string key_of(std::string_view path) {
     std::string key;
@@ -38,20 +33,6 @@ std::string key_of(std::string_view path) {
 }
 
 }  // namespace
-
-std::string percent_decode(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            decoded.push_back(text[i]);
-        }
-    }
-    return decoded;
-}
 
 std::string_view content_type_of(std::string_view key) {
     for (const auto& [extension, type] : content_types)

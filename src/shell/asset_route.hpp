@@ -17,7 +17,6 @@ struct AssetResponse {
 // The path as the request carries it, percent-encoded. Nothing only when even the page is missing.
 std::optional<AssetResponse> route_asset(const AssetProvider& assets, std::string_view request_path);
 
-std::string percent_decode(std::string_view text);
 std::string_view content_type_of(std::string_view key);
 
 }  // namespace corvela::shell

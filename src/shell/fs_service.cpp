@@ -12,9 +12,9 @@
 #include <fmt/format.h>
 #include <system_error>
 
-#include "shell/asset_route.hpp"
 #include "shell/fs_scope.hpp"
 #include "shell/paths.hpp"
+#include "shell/percent_decode.hpp"
 
 namespace corvela::shell {
 namespace fs = std::filesystem;

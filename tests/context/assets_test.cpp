@@ -10,6 +10,7 @@
 #include "context/build_app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "shell/asset_route.hpp"
+#include "shell/percent_decode.hpp"
 #include "support/hash.hpp"
 
 namespace corvela::context {
