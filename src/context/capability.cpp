@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "context/window_pattern.hpp"
+#include "context/compile_window_pattern.hpp"
 
 namespace corvela::context {
 

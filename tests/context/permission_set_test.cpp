@@ -10,8 +10,8 @@
 #include "context/build_app_context.hpp"
 #include "context/capability.hpp"
 #include "context/capability_text.hpp"
+#include "context/compile_window_pattern.hpp"
 #include "context/permission_catalogue.hpp"
-#include "context/window_pattern.hpp"
 
 namespace corvela::context {
 namespace {

@@ -1,4 +1,4 @@
-#include "context/window_pattern.hpp"
+#include "context/compile_window_pattern.hpp"
 
 #include <fmt/format.h>
 
