@@ -18,26 +18,9 @@ import {
   waitGone,
   windowsByTitle,
 } from "../lib/harness.js";
+import { spoolRecord } from "../lib/spool_record.js";
 
 const locked = "database is locked";
-
-const spool = (fields) => ({
-  manufacturer: "Testwerk",
-  name_en: "Rolle",
-  type: "PLA",
-  color: "#ff8800",
-  color_name_en: "Orange",
-  color_name_de: "Orange",
-  colors: [],
-  diameter: 1.75,
-  weight_total: 1000,
-  weight_empty: 250,
-  weight_remaining: 800,
-  location: "Regal 1",
-  in_stock_spools: 1,
-  in_stock_refills: 0,
-  ...fields,
-});
 
 const template = {
   manufacturer: "Testwerk",
@@ -113,7 +96,7 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
     session = await startSession({ env: home.env });
     const { browser } = session;
     await waitForPage(browser);
-    for (const name_en of ["Alpha", "Beta", "Gamma"]) await ok(browser, "save_spool", { spool: spool({ name_en }) });
+    for (const name_en of ["Alpha", "Beta", "Gamma"]) await ok(browser, "save_spool", { spool: spoolRecord({ name_en }) });
     stored = await ok(browser, "get_spools");
     await recordReports(browser);
   });
@@ -130,7 +113,7 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
     const { browser } = session;
     const [alpha, beta] = stored;
     const writes = [
-      ["save_spool", { spool: spool({ name_en: "Delta" }) }],
+      ["save_spool", { spool: spoolRecord({ name_en: "Delta" }) }],
       ["save_spool", { spool: { ...alpha, location: "Regal 9" } }],
       ["delete_spool", { id: beta.id }],
       ["save_custom_template", { template }],
@@ -149,7 +132,7 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
     assert.deepEqual(Object.keys(now).sort(), ["Alpha", "Delta", "Gamma", "Von nebenan"]);
     assert.deepEqual(now.Alpha, { ...alpha, location: "Regal 9" });
     assert.deepEqual(now.Gamma, stored[2]);
-    assert.deepEqual(now.Delta, { ...spool({ name_en: "Delta" }), id: now.Delta.id, name_de: null, color_code: null, price: null, purchase_date: null });
+    assert.deepEqual(now.Delta, { ...spoolRecord({ name_en: "Delta" }), id: now.Delta.id, name_de: null, color_code: null, price: null, purchase_date: null });
     assert.equal(now["Von nebenan"].manufacturer, "Fremdwerk", "the other process's committed row");
     const templates = await ok(browser, "get_custom_templates");
     assert.equal(templates.filter((t) => t.name === "Matt" && t.color_name_de === "Moos" && !t.is_system).length, 1);
@@ -223,7 +206,7 @@ describe("corvela.db held by another process beyond the busy timeout", () => {
       };
       invoke("save_spool", { spool: record }).then(settle("save_spool"), settle("save_spool"));
       invoke("greet", { name: "Corvela" }).then(settle("greet"), settle("greet"));
-    }, spool({ name_en: "Wartend" }));
+    }, spoolRecord({ name_en: "Wartend" }));
     await holder.release();
 
     // The native side answers one call after another: greet waited behind the locked save.

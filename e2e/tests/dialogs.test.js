@@ -3,6 +3,7 @@ import { after, before, describe, it } from "node:test";
 
 import { accessibilityBus, messageBoxButtons } from "../lib/accessible.js";
 import { answerDialog, freshHome, invoke, openPage, sleep, startSession, waitFor, waitForPage, windowsByTitle } from "../lib/harness.js";
+import { spoolRecord } from "../lib/spool_record.js";
 
 describe("the page's alert and confirm", () => {
   let home;
@@ -97,22 +98,7 @@ describe("the dialog service's own commands", () => {
   });
 });
 
-const spool = {
-  manufacturer: "Bambu Lab",
-  name_en: "PLA Basic",
-  type: "PLA",
-  color: "#ff8800",
-  color_name_en: "Orange",
-  color_name_de: "Orange",
-  colors: [],
-  diameter: 1.75,
-  weight_total: 1000,
-  weight_empty: 250,
-  weight_remaining: 800,
-  location: "Regal 1",
-  in_stock_spools: 1,
-  in_stock_refills: 0,
-};
+const spool = spoolRecord({ manufacturer: "Bambu Lab", name_en: "PLA Basic" });
 
 // The box's own buttons name themselves in the desktop's language; labels the page gives stay as given.
 for (const { locale, confirm, question } of [

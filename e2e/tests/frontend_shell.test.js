@@ -4,6 +4,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { freshHome, invoke, screenshot, sleep, startSession, waitFor } from "../lib/harness.js";
+import { spoolRecord } from "../lib/spool_record.js";
 
 // Sidebar label, the page's container, and a text of its own.
 const pages = [
@@ -15,24 +16,8 @@ const pages = [
   ["Einstellungen", ".settings-page", "Hier kannst du Corvela konfigurieren."],
 ];
 
-function spool(manufacturer, weight_remaining) {
-  return {
-    manufacturer,
-    name_en: "",
-    type: "PLA",
-    color: "#000000",
-    color_name_en: "Black",
-    color_name_de: "Schwarz",
-    colors: [],
-    diameter: 1.75,
-    weight_total: 1000,
-    weight_empty: 250,
-    weight_remaining,
-    location: "Regal 1",
-    in_stock_spools: 1,
-    in_stock_refills: 0,
-  };
-}
+const spool = (manufacturer, weight_remaining) =>
+  spoolRecord({ manufacturer, name_en: "", color: "#000000", color_name_en: "Black", color_name_de: "Schwarz", weight_remaining });
 
 const pageShows = (browser, selector, text) =>
   browser.execute(
