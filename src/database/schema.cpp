@@ -128,10 +128,9 @@ std::string create_search_table_statement() {
 }
 
 bool table_exists(sqlite::Connection& db, std::string_view name) {
-    auto statement =
-        db.prepare(fmt::format("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='{}'", name));
-    if (!statement || !statement->step().value_or(false)) return false;
-    return statement->get<std::int32_t>(0).value_or(0) > 0;
+    return sqlite::read_value<std::int32_t>(
+               db, fmt::format("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='{}'", name))
+               .value_or(0) > 0;
 }
 
 }  // namespace corvela::database

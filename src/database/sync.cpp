@@ -44,13 +44,10 @@ auto query_row(sqlite::Connection& db, std::string_view sql, Read read, const Va
     return *std::move(value);
 }
 
-template <typename T>
-auto column(int index) {
-    return [index](const sqlite::Statement& row) { return row.get<T>(index); };
-}
-
 std::optional<std::string> read_state(sqlite::Connection& db, std::string_view sql) {
-    return query_row(db, sql, column<std::string>(0));
+    auto value = sqlite::read_value<std::string>(db, sql);
+    if (!value) return std::nullopt;
+    return *std::move(value);
 }
 
 void write_state(sqlite::Connection& db, std::string_view sql, const std::string& digest) {
@@ -212,7 +209,7 @@ std::string_view first_characters(std::string_view text, std::size_t n) {
 
 bool index_needs_rebuild(sqlite::Connection& db, const std::string& digest) {
     if (!table_exists(db, "filament_search")) return false;
-    auto entries = query_row(db, "SELECT COUNT(*) FROM filament_search", column<std::int32_t>(0)).value_or(0);
+    auto entries = sqlite::read_value<std::int32_t>(db, "SELECT COUNT(*) FROM filament_search").value_or(0);
     return entries == 0 || read_state(db, select_index_hash) != digest;
 }
 
