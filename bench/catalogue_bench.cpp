@@ -13,6 +13,8 @@
 #include "database/app_handle.hpp"
 #include "database/init_database.hpp"
 #include "database/seeds.hpp"
+#include "database/legacy_layouts.hpp"
+#include "database/sqlite.hpp"
 
 namespace {
 
@@ -37,6 +39,7 @@ public:
         std::error_code ec;
         fs::remove_all(root_ / "Corvela", ec);
     }
+    fs::path db_file() const { return root_ / "Corvela" / "corvela.db"; }
 
 private:
     fs::path root_;
@@ -85,6 +88,31 @@ void BM_StartWithUnchangedBundle(benchmark::State& state) {
     for (auto _ : state) start(state, app);
 }
 BENCHMARK(BM_StartWithUnchangedBundle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file of the layout before products and variants: 100 products in six colours each.
+void write_legacy_file(const BenchApp& app) {
+    app.reset();
+    fs::create_directories(app.db_file().parent_path());
+    auto db = database::sqlite::Connection::open(app.db_file()).value();
+    (void)db.exec(std::string(corvela::test::v1_templates_table) + ";" +
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+        "INSERT INTO filament_templates (manufacturer, name, color_name, color, material, diameter, empty_weight, "
+        "initial_weight, color_name_en, color_name_de) "
+        "SELECT 'Acme', 'Line ' || (i / 6) || ' (Colour ' || (i % 6) || ')', 'Colour ' || (i % 6), "
+        "printf('#%06X', i * 4099), 'PLA', 1.75, 250, 1000, 'Colour ' || (i % 6), 'Farbe ' || (i % 6) FROM n");
+}
+
+void BM_FirstStartOn600LegacyTemplates(benchmark::State& state) {
+    BenchApp app;
+    Silenced quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        write_legacy_file(app);
+        state.ResumeTiming();
+        start(state, app);
+    }
+}
+BENCHMARK(BM_FirstStartOn600LegacyTemplates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadSeedsAndDigest(benchmark::State& state) {
     for (auto _ : state) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,8 @@ namespace {
 enum class Role {
     required,  // its failure ends the initialisation
     optional,  // its failure is passed over
-    names,     // an optional ALTER whose new column the next fill takes its values into
-    fill,      // runs only when a names ALTER since the fill before it added its column
+    names,     // an optional ALTER whose new column the next fill takes its values into; opens a group
+    fill,      // closes the group, and runs only when one of the group's names ALTERs added its column
 };
 
 struct SchemaStatement {
@@ -80,31 +82,49 @@ Status exec_or(sqlite::Connection& db, std::string_view sql, std::string_view fa
     return {};
 }
 
-// The fills copy older names into columns that were just added: run at every start, they would also fill
-// names the user left empty on purpose.
+// The ALTERs of a group up to its fill, run as one transaction: the fill copies older names into columns
+// just added, so a group cut short must add none of them, or the next start would never fill them.
+// (At every start the fills would also fill names the user left empty on purpose.)
+void add_name_columns(sqlite::Connection& db, std::span<const SchemaStatement> group) {
+    (void)sqlite::in_transaction(db, [&]() -> Status {
+        bool names_added = false;
+        for (const auto& statement : group) {
+            if (statement.role == Role::fill) return names_added ? db.exec(statement.sql) : Status{};
+            auto done = db.exec(statement.sql);
+            if (done && statement.role == Role::names) names_added = true;
+        }
+        return {};
+    });
+}
+
 Status ensure_base_schema(sqlite::Connection& db) {
-    bool names_added = false;
-    for (const auto& statement : base_schema()) {
-        if (statement.role == Role::fill) {
-            if (names_added) (void)db.exec(statement.sql);
-            names_added = false;
+    const std::vector<SchemaStatement> statements = base_schema();
+    for (auto statement = statements.begin(); statement != statements.end(); ++statement) {
+        if (statement->role == Role::names) {
+            const auto fill = std::ranges::find(statement, statements.end(), Role::fill, &SchemaStatement::role);
+            add_name_columns(db, std::span(statement, fill + 1));
+            statement = fill;
             continue;
         }
-        auto done = db.exec(statement.sql);
-        if (!done && statement.role == Role::required) return done;
-        if (done && statement.role == Role::names) names_added = true;
+        auto done = db.exec(statement->sql);
+        if (!done && statement->role == Role::required) return done;
     }
     return {};
 }
 
+// All or nothing: once both catalogue tables exist this never runs again, so a move cut short would leave
+// the remaining legacy rows behind for good.
 Status migrate_v2_products_variants(sqlite::Connection& db) {
     if (table_exists(db, "filament_products") && table_exists(db, "filament_variants")) return {};
     diag::out("🔄 Migration v2: Creating Product + Variant tables...");
-    CORVELA_CHECK(exec_or(db, create_table_statement(Table::filament_products), "Create products table failed"));
-    CORVELA_CHECK(exec_or(db, create_table_statement(Table::filament_variants), "Create variants table failed"));
-    for (const char* index : v2_indexes) (void)db.exec(index);
-    if (table_exists(db, "filament_templates")) CORVELA_CHECK(move_legacy_templates(db));
-    (void)db.exec("ALTER TABLE spools ADD COLUMN variant_id INTEGER");
+    CORVELA_CHECK(sqlite::in_transaction(db, [&]() -> Status {
+        CORVELA_CHECK(exec_or(db, create_table_statement(Table::filament_products), "Create products table failed"));
+        CORVELA_CHECK(exec_or(db, create_table_statement(Table::filament_variants), "Create variants table failed"));
+        for (const char* index : v2_indexes) (void)db.exec(index);
+        if (table_exists(db, "filament_templates")) CORVELA_CHECK(move_legacy_templates(db));
+        (void)db.exec("ALTER TABLE spools ADD COLUMN variant_id INTEGER");
+        return {};
+    }));
     diag::out("✅ Migration v2 complete");
     return {};
 }
@@ -119,20 +139,24 @@ bool has_product_seed_key(sqlite::Connection& db) {
     return false;
 }
 
+// All or nothing, for the same reason: once the product key column exists this never runs again.
 Status migrate_v3_seed_keys(sqlite::Connection& db) {
     if (has_product_seed_key(db)) return {};
     diag::out("🔄 Migration v3: Adding seed keys...");
-    CORVELA_CHECK(exec_or(db, "ALTER TABLE filament_products ADD COLUMN product_seed_key TEXT",
-                          "Add product_seed_key column failed"));
-    CORVELA_CHECK(exec_or(db, "ALTER TABLE filament_variants ADD COLUMN variant_seed_key TEXT",
-                          "Add variant_seed_key column failed"));
-    CORVELA_CHECK(backfill_seed_keys(db));
-    CORVELA_CHECK(exec_or(db, "CREATE UNIQUE INDEX IF NOT EXISTS idx_products_seed_key ON filament_products(product_seed_key)",
-                          "Create product seed_key index failed"));
-    CORVELA_CHECK(exec_or(db,
-                          "CREATE UNIQUE INDEX IF NOT EXISTS idx_variants_seed_key ON filament_variants(product_id, "
-                          "variant_seed_key)",
-                          "Create variant seed_key index failed"));
+    CORVELA_CHECK(sqlite::in_transaction(db, [&]() -> Status {
+        CORVELA_CHECK(exec_or(db, "ALTER TABLE filament_products ADD COLUMN product_seed_key TEXT",
+                              "Add product_seed_key column failed"));
+        CORVELA_CHECK(exec_or(db, "ALTER TABLE filament_variants ADD COLUMN variant_seed_key TEXT",
+                              "Add variant_seed_key column failed"));
+        CORVELA_CHECK(backfill_seed_keys(db));
+        CORVELA_CHECK(exec_or(db,
+                              "CREATE UNIQUE INDEX IF NOT EXISTS idx_products_seed_key ON filament_products(product_seed_key)",
+                              "Create product seed_key index failed"));
+        return exec_or(db,
+                       "CREATE UNIQUE INDEX IF NOT EXISTS idx_variants_seed_key ON filament_variants(product_id, "
+                       "variant_seed_key)",
+                       "Create variant seed_key index failed");
+    }));
     diag::out("✅ Migration v3 complete");
     return {};
 }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include "database/frame.hpp"
 #include "database/spool.hpp"
@@ -70,19 +69,16 @@ Status insert_spool(sqlite::Statement& insert, const Spool& spool) {
 // All or nothing: rows left by a record that fails would make the table non-empty, and a corrected file
 // could then never be imported.
 Status import_all(sqlite::Connection& connection, sqlite::Statement& insert, const std::vector<Spool>& spools) {
-    CORVELA_CHECK(connection.exec("BEGIN TRANSACTION"));
-    Status imported;
-    for (const Spool& spool : spools) {
-        insert.reset();
-        if (imported = insert_spool(insert, spool); !imported) break;
-    }
-    if (imported) imported = connection.exec("COMMIT");
-    if (!imported) {
-        insert.reset();
-        // A failed COMMIT may have ended the transaction itself.
-        if (sqlite3_get_autocommit(connection.handle()) == 0) (void)connection.exec("ROLLBACK");
-    }
-    return imported;
+    return sqlite::in_transaction(connection, [&]() -> Status {
+        for (const Spool& spool : spools) {
+            insert.reset();
+            if (auto inserted = insert_spool(insert, spool); !inserted) {
+                insert.reset();
+                return inserted;
+            }
+        }
+        return {};
+    });
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ public:
     std::int64_t last_insert_rowid() const;
     std::int64_t changes() const;
     std::string error_message() const;
+    // False while a transaction is open.
+    bool autocommit() const;
     sqlite3* handle() const { return db_; }
 
 private:
@@ -125,6 +127,18 @@ Result<T> read_value(Connection& db, std::string_view sql, const Values&... valu
     CORVELA_CHECK(statement.bind_all(values...));
     if (!CORVELA_TRY(statement.step())) return fail("Query returned no rows");
     return statement.template get<T>(0);
+}
+
+// Runs the body in one transaction: committed when the body succeeds, rolled back when the body or the
+// COMMIT fails, so a failure or a kill part-way leaves the file as it was before.
+template <typename Body>
+Status in_transaction(Connection& db, Body&& body) {
+    CORVELA_CHECK(db.exec("BEGIN TRANSACTION"));
+    Status done = std::forward<Body>(body)();
+    if (done) done = db.exec("COMMIT");
+    // A failed COMMIT may have ended the transaction itself.
+    if (!done && !db.autocommit()) (void)db.exec("ROLLBACK");
+    return done;
 }
 
 // A count for lookups that must not fail their caller: any failure counts as 0.

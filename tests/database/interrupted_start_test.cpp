@@ -1,13 +1,22 @@
-// The program killed during its first start, at many points of the initialisation, then started again:
-// the catalogue comes out whole, once, with its search index and the schema version.
+// The program killed during its start, or refused a write as by a full disk, at many points of the
+// initialisation, then started again: the file comes out as one start without the interruption leaves it.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "database/init_database.hpp"
+#include "database/legacy_layouts.hpp"
 #include "database/seeds.hpp"
 #include "database/sqlite.hpp"
 #include "database/test_app.hpp"
@@ -18,37 +27,80 @@ namespace {
 
 using test::TestApp;
 using test::WriteFaultVfs;
+namespace fs = std::filesystem;
 
-// Runs the initialisation in a child process under the fault layer; answers how the child ended and,
-// when it ran to its end, how many writes it made.
-struct ChildEnd {
-    bool killed = false;
+// A line the start printed, with the number of writes made before it: the lines part the writes by step.
+struct Mark {
     std::int64_t writes = 0;
+    std::string line;
 };
 
-ChildEnd init_in_child(const TestApp& app, WriteFaultVfs::Fault fault, std::int64_t at_write) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+struct MarkedEnd {
+    bool killed = false;
+    std::int64_t writes = -1;  // the writes of the whole start, when it came back (success or error)
+    std::vector<Mark> marks;
+};
+
+// Standard output of the child goes through this: each line is sent with the write count in front.
+ssize_t send_marked(void* cookie, const char* data, std::size_t size) {
+    const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(cookie));
+    std::string record = std::to_string(WriteFaultVfs::writes()) + " ";
+    record.append(data, size);
+    for (std::size_t sent = 0; sent < record.size();) {
+        const ssize_t n = ::write(fd, record.data() + sent, record.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// Runs the action in a child process under the fault layer, its printed lines marked.
+MarkedEnd run_marked_in_child(const std::function<void()>& action, WriteFaultVfs::Fault fault, std::int64_t at_write) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        close(pipe_ends[0]);
-        std::freopen("/dev/null", "w", stdout);
+        close(ends[0]);
         std::freopen("/dev/null", "w", stderr);
+        cookie_io_functions_t io{};
+        io.write = send_marked;
+        FILE* marked = fopencookie(reinterpret_cast<void*>(static_cast<std::intptr_t>(ends[1])), "w", io);
+        setvbuf(marked, nullptr, _IOFBF, 1 << 16);
+        stdout = marked;
         WriteFaultVfs::install(fault, at_write);
-        const bool ok = init_database(app).has_value();
-        const std::int64_t writes = ok ? WriteFaultVfs::writes() : -1;
-        (void)!::write(pipe_ends[1], &writes, sizeof writes);
+        action();
+        std::fflush(stdout);
+        const std::string end = "= " + std::to_string(WriteFaultVfs::writes()) + "\n";
+        (void)!::write(ends[1], end.data(), end.size());
         _exit(0);
     }
-    close(pipe_ends[1]);
-    ChildEnd end;
-    if (::read(pipe_ends[0], &end.writes, sizeof end.writes) != sizeof end.writes) end.writes = 0;
-    close(pipe_ends[0]);
+    close(ends[1]);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    MarkedEnd end;
     end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    for (const std::string& record : test::split_lines(received)) {
+        const auto blank = record.find(' ');
+        if (record.starts_with("= ")) end.writes = std::stoll(record.substr(2));
+        else if (blank != std::string::npos) end.marks.push_back({std::stoll(record.substr(0, blank)), record.substr(blank + 1)});
+    }
     return end;
+}
+
+// The start interrupted at the write, then an ordinary start on what it left, which must succeed.
+void start_interrupted_then_again(const TestApp& app, WriteFaultVfs::Fault fault, std::int64_t point) {
+    const MarkedEnd end = run_marked_in_child([&] { (void)init_database(app); }, fault, point);
+    ASSERT_EQ(end.killed, fault == WriteFaultVfs::Fault::kill);
+    Status again;
+    WriteFaultVfs::install();
+    test::capture_output([&] { again = init_database(app); });
+    WriteFaultVfs::uninstall();
+    ASSERT_TRUE(again) << again.error();
 }
 
 std::int64_t scalar(sqlite::Connection& db, std::string_view sql) {
@@ -84,7 +136,7 @@ TEST(InterruptedFirstStart, AtAnyWriteTheNextStartCompletesTheCatalogue) {
     std::int64_t total = 0;
     {
         TestApp app;
-        const ChildEnd clean = init_in_child(app, WriteFaultVfs::Fault::none, 0);
+        const MarkedEnd clean = run_marked_in_child([&] { (void)init_database(app); }, WriteFaultVfs::Fault::none, 0);
         ASSERT_FALSE(clean.killed);
         total = clean.writes;
         ASSERT_GT(total, 10) << "the first start writes its schema and catalogue";
@@ -104,14 +156,233 @@ TEST(InterruptedFirstStart, AtAnyWriteTheNextStartCompletesTheCatalogue) {
             SCOPED_TRACE(testing::Message() << (fault == WriteFaultVfs::Fault::kill ? "killed" : "disk full")
                                             << " at write " << point << " of " << total);
             TestApp app;
-            const ChildEnd end = init_in_child(app, fault, point);
-            ASSERT_EQ(end.killed, fault == WriteFaultVfs::Fault::kill);
-            Status again;
-            WriteFaultVfs::install();
-            test::capture_output([&] { again = init_database(app); });
-            WriteFaultVfs::uninstall();
-            ASSERT_TRUE(again) << again.error();
+            ASSERT_NO_FATAL_FAILURE(start_interrupted_then_again(app, fault, point));
             expect_complete_catalogue(app);
+        }
+    }
+}
+
+// Where to interrupt: the first and last write of every step, and a few between, so that no step
+// goes untried however few writes it makes.
+std::set<std::int64_t> fault_points(const MarkedEnd& clean) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr std::int64_t between = 1;
+#else
+    constexpr std::int64_t between = 3;
+#endif
+    std::set<std::int64_t> points;
+    std::int64_t from = 0;
+    auto step = [&](std::int64_t to) {
+        if (to <= from) return;
+        for (std::int64_t i = 0; i <= between + 1; ++i) points.insert(from + 1 + (to - from - 1) * i / (between + 1));
+        from = to;
+    };
+    for (const Mark& mark : clean.marks) step(mark.writes);
+    step(clean.writes);
+    return points;
+}
+
+std::string column_text(sqlite3_stmt* statement, int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    return text ? reinterpret_cast<const char*>(text) : "NULL";
+}
+
+// Every row of a query as one line of "column=value" pairs, time stamps left out.
+std::vector<std::string> rows_of(sqlite3* db, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return {"cannot read: " + sql};
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const std::string name = sqlite3_column_name(statement, c);
+            if (name == "created_at" || name == "updated_at") continue;
+            row += name + "=" + column_text(statement, c) + " ";
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// What the file holds, as sorted lines: its schema, version and integrity, and every row of every table.
+// The index is compared by its entries, not by the engine's tables behind it; an empty filament_templates
+// is left out, since every start after the first makes it again.
+std::vector<std::string> contents(const fs::path& file) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"cannot open"};
+    }
+    std::vector<std::string> lines;
+    auto add = [&](const std::string& prefix, std::vector<std::string> rows) {
+        std::ranges::sort(rows);
+        for (auto& row : rows) lines.push_back(prefix + " " + row);
+    };
+    add("integrity", rows_of(db, "PRAGMA integrity_check"));
+    add("version", rows_of(db, "PRAGMA user_version"));
+    for (const std::string& table : rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                                 "'filament_search_%' AND name NOT IN ('filament_search')")) {
+        const std::string name = table.substr(table.find('=') + 1, table.size() - table.find('=') - 2);
+        auto rows = rows_of(db, "SELECT * FROM \"" + name + "\"");
+        if (name == "filament_templates" && rows.empty()) continue;
+        add("schema", rows_of(db, "SELECT sql FROM sqlite_master WHERE tbl_name = '" + name + "'"));
+        add(name, std::move(rows));
+    }
+    add("filament_search", rows_of(db, "SELECT * FROM filament_search"));
+    sqlite3_close(db);
+    return lines;
+}
+
+// The lines one side holds and the other lacks, the first few of each.
+std::string difference(std::vector<std::string> expected, std::vector<std::string> actual) {
+    std::ranges::sort(expected);
+    std::ranges::sort(actual);
+    std::vector<std::string> missing, extra;
+    std::ranges::set_difference(expected, actual, std::back_inserter(missing));
+    std::ranges::set_difference(actual, expected, std::back_inserter(extra));
+    std::string text;
+    for (std::size_t i = 0; i < std::min<std::size_t>(missing.size(), 8); ++i) text += "- " + missing[i] + "\n";
+    for (std::size_t i = 0; i < std::min<std::size_t>(extra.size(), 8); ++i) text += "+ " + extra[i] + "\n";
+    if (!text.empty()) text += std::to_string(missing.size()) + " missing, " + std::to_string(extra.size()) + " extra";
+    return text;
+}
+
+void build_file(const TestApp& app, std::string_view sql) {
+    fs::create_directories(app.local_dir());
+    auto db = sqlite::Connection::open(app.db_file()).value();
+    ASSERT_TRUE(db.exec("PRAGMA synchronous = OFF"));
+    ASSERT_TRUE(db.exec(sql)) << sql;
+}
+
+constexpr std::string_view some_spools =
+    "INSERT INTO spools (manufacturer, name_en, material, color, diameter, weight_total, weight_empty, "
+    "weight_remaining, location) VALUES ('Acme', 'Red', 'PLA', '#ff0000', 1.75, 1250, 250, 800, 'Shelf'), "
+    "('Acme', 'Grey', 'PETG', '#888888', 1.75, 1250, 250, 300, 'Box');";
+
+struct Layout {
+    const char* name;
+    std::function<void(const TestApp&)> build;
+};
+
+const Layout layouts[] = {
+    {"no file", [](const TestApp&) {}},
+    {"earliest layout",
+     [](const TestApp& app) {
+         build_file(app, std::string(test::earliest_templates_table) + ";\n" + std::string(test::earliest_spools_table) +
+                             ";\n" + std::string(some_spools) +
+                             "INSERT INTO filament_templates (manufacturer, name, color_name, material, diameter, "
+                             "empty_weight, initial_weight, product_code) VALUES "
+                             "('Acme', 'Silk (Gold)', 'Gold', 'PLA', 1.75, 250, 1000, NULL), "
+                             "('Acme', 'Silk (Black)', 'Black', 'PLA', 1.75, 250, 1000, 'S-1'), "
+                             "('Bambu Lab', 'PLA Basic (Black)', 'Black', 'PLA Basic', 1.75, 250, 1000, '10101')");
+     }},
+    {"layout before products and variants, 300 templates",
+     [](const TestApp& app) {
+         build_file(app, std::string(test::v1_templates_table) + ";\n" + std::string(test::earliest_spools_table) +
+                             ";\n" + "ALTER TABLE spools ADD COLUMN color_name TEXT NOT NULL DEFAULT '';\n" +
+                             std::string(some_spools) +
+                             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                             "INSERT INTO filament_templates (manufacturer, name, color_name, color, material, "
+                             "diameter, empty_weight, initial_weight, color_name_en, color_name_de) "
+                             "SELECT 'Acme', 'Line ' || (i / 6) || ' (Colour ' || (i % 6) || ')', 'Colour ' || (i % 6), "
+                             "printf('#%06X', i * 4099), 'PLA', 1.75, 250, 1000, 'Colour ' || (i % 6), "
+                             "'Farbe ' || (i % 6) FROM n");
+     }},
+    {"catalogue before the seed keys",
+     [](const TestApp& app) {
+         build_file(app, std::string(test::v2_catalogue_tables) + ";\n" +
+                             "INSERT INTO filament_products (manufacturer, product_name, material, diameter, "
+                             "default_empty_weight, default_initial_weight, is_system) VALUES "
+                             "('Bambu Lab', 'PLA Basic', 'PLA Basic', 1.75, 250, 1000, 1), "
+                             "('Acme', 'Silk', 'PLA', 2, 250, 1000, 0);\n"
+                             "INSERT INTO filament_variants (product_id, variant_key, variant_label, color_name_en, "
+                             "color_name_de, color_hex, product_code, is_system) VALUES "
+                             "(1, 'jade-white', 'Jade White', 'Jade White', 'Jade-Weiß', '#FFFFFF', NULL, 1), "
+                             "(1, '10101', 'Black', 'Black', 'Schwarz', '#000000', '10101', 1), "
+                             "(2, 'gold', 'Gold', 'Gold', 'Gold', '#D4AF37', NULL, 0);\n"
+                             "PRAGMA user_version = 2");
+     }},
+    {"current layout, synchronised with another bundle",
+     [](const TestApp& app) {
+         Status started;
+         test::capture_output([&] { started = init_database(app); });
+         ASSERT_TRUE(started) << started.error();
+         build_file(app, std::string(some_spools) +
+                             "UPDATE seed_state SET value = 'another bundle';"
+                             "UPDATE filament_variants SET color_name_de = 'alt', sync_hash = 'old' WHERE id % 3 = 0;"
+                             "UPDATE filament_products SET default_empty_weight = 1, sync_hash = 'old' WHERE id % 2 = 0;"
+                             "DELETE FROM filament_variants WHERE id % 7 = 0;");
+     }},
+};
+
+// An interruption at any write of a start, a kill or a full disk, leaves a file from which the next start
+// ends as the start would have ended without it.
+TEST(InterruptedStart, EveryLayoutEndsAsAnUninterruptedStartWould) {
+    for (const Layout& layout : layouts) {
+        // Built once; each run starts from a copy of the same bytes.
+        std::optional<std::string> file;
+        std::vector<std::string> expected;
+        MarkedEnd clean;
+        {
+            TestApp app;
+            layout.build(app);
+            if (fs::exists(app.db_file())) file = test::read_file(app.db_file());
+            clean = run_marked_in_child([&] { (void)init_database(app); }, WriteFaultVfs::Fault::none, 0);
+            ASSERT_GT(clean.writes, 0) << layout.name;
+            expected = contents(app.db_file());
+        }
+        const auto points = fault_points(clean);
+        std::printf("%s: %zu points of %lld writes\n", layout.name, points.size(), static_cast<long long>(clean.writes));
+        for (const auto fault : {WriteFaultVfs::Fault::kill, WriteFaultVfs::Fault::disk_full}) {
+            for (const std::int64_t point : points) {
+                SCOPED_TRACE(testing::Message() << layout.name << ", "
+                                                << (fault == WriteFaultVfs::Fault::kill ? "killed" : "disk full")
+                                                << " at write " << point << " of " << clean.writes);
+                TestApp app;
+                if (file) test::write_file(app.db_file(), *file);
+                ASSERT_NO_FATAL_FAILURE(start_interrupted_then_again(app, fault, point));
+                ASSERT_EQ(difference(expected, contents(app.db_file())), "");
+            }
+        }
+    }
+}
+
+// The legacy spool import, interrupted anywhere, imports every record at the next try.
+TEST(InterruptedStart, LegacySpoolImportEndsAsAnUninterruptedImportWould) {
+    nlohmann::json records = nlohmann::json::array();
+    for (int i = 1; i <= 300; ++i)
+        records.push_back({{"id", i}, {"manufacturer", "Acme"}, {"name_en", "Spool " + std::to_string(i)},
+                           {"type", "PLA"}, {"color", "#ff0000"}, {"color_name_en", "Red"}, {"color_name_de", "Rot"},
+                           {"diameter", 1.75}, {"weight_total", 1250}, {"weight_empty", 250},
+                           {"weight_remaining", 1000 - i}, {"location", "Shelf"}, {"in_stock_spools", 1},
+                           {"in_stock_refills", 0}});
+    const auto prepare = [&](const TestApp& app) {
+        Status started;
+        test::capture_output([&] { started = init_database(app); });
+        ASSERT_TRUE(started) << started.error();
+        test::write_file(app.local_dir() / "spools.json", records.dump());
+    };
+    const auto import = [](const TestApp& app) { return [&app] { (void)app.invoke("manual_migrate_json"); }; };
+    std::vector<std::string> expected;
+    MarkedEnd clean;
+    {
+        TestApp app;
+        prepare(app);
+        clean = run_marked_in_child(import(app), WriteFaultVfs::Fault::none, 0);
+        expected = contents(app.db_file());
+        ASSERT_TRUE(fs::exists(app.local_dir() / "spools.json.bak"));
+    }
+    for (const auto fault : {WriteFaultVfs::Fault::kill, WriteFaultVfs::Fault::disk_full}) {
+        for (const std::int64_t point : fault_points(clean)) {
+            SCOPED_TRACE(testing::Message() << (fault == WriteFaultVfs::Fault::kill ? "killed" : "disk full")
+                                            << " at write " << point << " of " << clean.writes);
+            TestApp app;
+            prepare(app);
+            ASSERT_EQ(run_marked_in_child(import(app), fault, point).killed, fault == WriteFaultVfs::Fault::kill);
+            test::capture_output([&] { EXPECT_TRUE(app.invoke("manual_migrate_json").value()); });
+            EXPECT_TRUE(fs::exists(app.local_dir() / "spools.json.bak"));
+            ASSERT_EQ(difference(expected, contents(app.db_file())), "");
         }
     }
 }
