@@ -147,6 +147,15 @@ std::optional<std::string> unchanged_since_backup(const AppHandle& app, const fs
     return utf8_lossy(newest->filename().native());
 }
 
+// A program killed inside a write transaction leaves a hot journal, and the main file may already hold
+// pages of that transaction. A read-only connection cannot roll it back; a read-write one does so as it
+// first reads the schema. Only after that does a copy of the main file read as the last committed state.
+void roll_back_unfinished_transaction(const fs::path& db_file) {
+    if (!entry_exists(companion_path(db_file, "db-journal"))) return;
+    auto connection = sqlite::Connection::open(db_file, sqlite::OpenMode::read_write);
+    if (connection) (void)sqlite::read_value<std::int64_t>(*connection, "SELECT COUNT(*) FROM sqlite_master");
+}
+
 // Whether a backup is due; the read-only connection is closed when this returns.
 bool migration_ahead(const fs::path& db_file) {
     auto connection = sqlite::Connection::open(db_file, sqlite::OpenMode::read_only);
@@ -191,6 +200,7 @@ Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
     diag::out("💾 Erstelle Backup (Grund: {})...", reason);
     const fs::path db_file = CORVELA_TRY(db_path(app));
     if (!entry_exists(db_file)) return fail("Datenbank existiert nicht, kein Backup möglich");
+    roll_back_unfinished_transaction(db_file);
     const fs::path dir = CORVELA_TRY(backup_dir(app));
     const std::string name = backup_file_name(when);
     const fs::path target = dir / name;
@@ -227,6 +237,7 @@ std::optional<fs::path> next_backup_file(fs::directory_iterator& listing) {
 }
 
 void check_schema_version(const AppHandle& app, const fs::path& db_file) {
+    if (entry_exists(db_file)) roll_back_unfinished_transaction(db_file);
     if (!entry_exists(db_file) || !migration_ahead(db_file)) {
         diag::out("✅ Keine Migration nötig, kein Backup");
         return;

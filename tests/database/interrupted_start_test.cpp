@@ -387,5 +387,80 @@ TEST(InterruptedStart, LegacySpoolImportEndsAsAnUninterruptedImportWould) {
     }
 }
 
+// The file as the engine reads it once the journal beside it is rolled back: both copied to a folder of
+// their own and opened there.
+std::vector<std::string> committed_contents(const fs::path& db_file) {
+    test::TempDir scratch;
+    fs::copy_file(db_file, scratch.path() / "corvela.db");
+    fs::path journal = db_file;
+    journal += "-journal";
+    fs::copy_file(journal, scratch.path() / "corvela.db-journal");
+    return contents(scratch.path() / "corvela.db");
+}
+
+// A backup by itself, without anything beside it.
+std::vector<std::string> backup_contents(const TestApp& app, const std::string& name) {
+    test::TempDir scratch;
+    fs::copy_file(app.local_dir() / "backups" / name, scratch.path() / "corvela.db");
+    return contents(scratch.path() / "corvela.db");
+}
+
+std::string only_backup(const TestApp& app) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(app.local_dir() / "backups")) names.push_back(entry.path().filename());
+    return names.size() == 1 ? names.front() : "";
+}
+
+// A program killed while it commits leaves a journal beside a main file that already holds pages of the
+// unfinished transaction: a copy of the main file alone must still read as the last committed state.
+TEST(InterruptedStart, ABackupHoldsNoUnfinishedTransaction) {
+    // Killed at the last write of the start's legacy move, then started again: the automatic backup.
+    {
+        SCOPED_TRACE("automatic backup at the start after");
+        TestApp app;
+        layouts[2].build(app);
+        const std::string file = test::read_file(app.db_file());
+        const MarkedEnd clean = run_marked_in_child([&] { (void)init_database(app); }, WriteFaultVfs::Fault::none, 0);
+        const auto moved = std::ranges::find(clean.marks, "✅ Migration v2 complete", &Mark::line);
+        ASSERT_NE(moved, clean.marks.end());
+        test::write_file(app.db_file(), file);
+        fs::remove_all(app.local_dir() / "backups");
+
+        ASSERT_TRUE(run_marked_in_child([&] { (void)init_database(app); }, WriteFaultVfs::Fault::kill, moved->writes).killed);
+        const auto expected = committed_contents(app.db_file());
+        fs::remove_all(app.local_dir() / "backups");
+        test::capture_output([&] { (void)init_database(app); });
+        EXPECT_EQ(difference(expected, backup_contents(app, only_backup(app))), "");
+    }
+    // Another copy of the program killed while it commits its import; the manual backup of this one.
+    {
+        SCOPED_TRACE("manual backup");
+        TestApp app;
+        Status started;
+        test::capture_output([&] { started = init_database(app); });
+        ASSERT_TRUE(started) << started.error();
+        nlohmann::json records = nlohmann::json::array();
+        for (int i = 1; i <= 300; ++i)
+            records.push_back({{"id", i}, {"manufacturer", "Acme"}, {"name_en", "Spool " + std::to_string(i)},
+                               {"type", "PLA"}, {"color", "#ff0000"}, {"color_name_en", "Red"}, {"color_name_de", "Rot"},
+                               {"diameter", 1.75}, {"weight_total", 1250}, {"weight_empty", 250},
+                               {"weight_remaining", 1000 - i}, {"location", "Shelf"}, {"in_stock_spools", 1},
+                               {"in_stock_refills", 0}});
+        test::write_file(app.local_dir() / "spools.json", records.dump());
+        const std::string file = test::read_file(app.db_file());
+        const auto import = [&] { (void)app.invoke("manual_migrate_json"); };
+        const MarkedEnd clean = run_marked_in_child(import, WriteFaultVfs::Fault::none, 0);
+        test::write_file(app.db_file(), file);
+        test::write_file(app.local_dir() / "spools.json", records.dump());
+
+        ASSERT_TRUE(run_marked_in_child(import, WriteFaultVfs::Fault::kill, clean.writes).killed);
+        const auto expected = committed_contents(app.db_file());
+        CommandAnswer answer;
+        test::capture_output([&] { answer = app.invoke("create_manual_backup").value(); });
+        ASSERT_TRUE(answer) << answer.error();
+        EXPECT_EQ(difference(expected, backup_contents(app, nlohmann::json::parse(*answer).get<std::string>())), "");
+    }
+}
+
 }  // namespace
 }  // namespace corvela::database
