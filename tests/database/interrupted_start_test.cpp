@@ -348,8 +348,8 @@ TEST(InterruptedStart, EveryLayoutEndsAsAnUninterruptedStartWould) {
     }
 }
 
-// The legacy spool import, interrupted anywhere, imports every record at the next try.
-TEST(InterruptedStart, LegacySpoolImportEndsAsAnUninterruptedImportWould) {
+// The content of a legacy spools.json: 300 spools with ids.
+nlohmann::json legacy_spool_records() {
     nlohmann::json records = nlohmann::json::array();
     for (int i = 1; i <= 300; ++i)
         records.push_back({{"id", i}, {"manufacturer", "Acme"}, {"name_en", "Spool " + std::to_string(i)},
@@ -357,6 +357,12 @@ TEST(InterruptedStart, LegacySpoolImportEndsAsAnUninterruptedImportWould) {
                            {"diameter", 1.75}, {"weight_total", 1250}, {"weight_empty", 250},
                            {"weight_remaining", 1000 - i}, {"location", "Shelf"}, {"in_stock_spools", 1},
                            {"in_stock_refills", 0}});
+    return records;
+}
+
+// The legacy spool import, interrupted anywhere, imports every record at the next try.
+TEST(InterruptedStart, LegacySpoolImportEndsAsAnUninterruptedImportWould) {
+    const nlohmann::json records = legacy_spool_records();
     const auto prepare = [&](const TestApp& app) {
         Status started;
         test::capture_output([&] { started = init_database(app); });
@@ -439,13 +445,7 @@ TEST(InterruptedStart, ABackupHoldsNoUnfinishedTransaction) {
         Status started;
         test::capture_output([&] { started = init_database(app); });
         ASSERT_TRUE(started) << started.error();
-        nlohmann::json records = nlohmann::json::array();
-        for (int i = 1; i <= 300; ++i)
-            records.push_back({{"id", i}, {"manufacturer", "Acme"}, {"name_en", "Spool " + std::to_string(i)},
-                               {"type", "PLA"}, {"color", "#ff0000"}, {"color_name_en", "Red"}, {"color_name_de", "Rot"},
-                               {"diameter", 1.75}, {"weight_total", 1250}, {"weight_empty", 250},
-                               {"weight_remaining", 1000 - i}, {"location", "Shelf"}, {"in_stock_spools", 1},
-                               {"in_stock_refills", 0}});
+        const nlohmann::json records = legacy_spool_records();
         test::write_file(app.local_dir() / "spools.json", records.dump());
         const std::string file = test::read_file(app.db_file());
         const auto import = [&] { (void)app.invoke("manual_migrate_json"); };
