@@ -496,5 +496,26 @@ TEST_F(LegacyCatalogueStart, TakenOldNameEndsTheStart) {
     EXPECT_EQ(scalar("PRAGMA user_version"), 0);
 }
 
+// A move that fails on one row moves none: the next start, with the row mended, moves them all.
+TEST_F(LegacyCatalogueStart, FailedMoveLeavesEveryRowForTheNextStart) {
+    fs::create_directories(app.local_dir());
+    {
+        auto db = v1_database(app.db_file(), {{"Silk (Gold)", "Gold"}, {"Silk (Black)", "Black"}, {"Tough", "Grey"}});
+        ASSERT_TRUE(db.exec("UPDATE filament_templates SET version = NULL WHERE name = 'Silk (Black)'"));
+    }
+    Status initialised;
+    capture_output([&] { initialised = init_database(app); });
+    EXPECT_EQ(error_of(initialised), "Row parse failed: Invalid column type Null at index: 10, name: version");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('filament_products', 'filament_variants')"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_templates"), 3);
+
+    ASSERT_TRUE(sqlite::Connection::open(app.db_file())->exec("UPDATE filament_templates SET version = 1"));
+    start();
+    EXPECT_EQ(texts("SELECT variant_label FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
+                    "WHERE p.manufacturer = 'Acme' ORDER BY v.variant_label"),
+              (Lines{"Black", "Gold", "Grey"}));
+    expect_legacy_table_moved(3);
+}
+
 }  // namespace
 }  // namespace corvela::database
