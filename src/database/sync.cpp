@@ -141,7 +141,7 @@ Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
 }
 
 Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {
-    const std::string variant_key = slugify(r.color_name_en);
+    std::string variant_key = slugify(r.color_name_en);
     const std::string hash = variant_sync_hash(r);
     std::string seed_key = r.variant_key;
     auto found = query_row(
@@ -153,6 +153,11 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
             db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE product_id = ?1 "
                 "AND variant_key = ?2",
             read_variant_row, product_id, variant_key);
+        // The user's template of this colour name is not the shipped colour, which takes a key of its own.
+        if (found && found->is_system == 0) {
+            variant_key += row_key_suffix(found->id, r.color_hex);
+            found.reset();
+        }
         // Older layouts keyed a coded colour by its code, not by its slug.
         if (!found && !r.color_code.empty()) {
             found = query_row(
@@ -167,7 +172,7 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
                                       "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2 "
                                       "AND id != ?3",
                                       product_id, seed_key, found->id) > 0) {
-                new_key += key_suffix(fmt::format("{}{}", found->id, r.color_hex));
+                new_key += row_key_suffix(found->id, r.color_hex);
             }
             CORVELA_CHECK(
                 execute(db, "UPDATE filament_variants SET variant_seed_key = ?1 WHERE id = ?2", new_key, found->id));
