@@ -459,6 +459,30 @@ TEST_F(SeedStep, ShippedColourArrivesBesideTheUsersTemplateOfItsName) {
     EXPECT_EQ((*std::find_if(listed.begin(), listed.end(), named))["is_system"], true);
 }
 
+// The index holds shipped templates only; the user's template under a shipped product is searched as the
+// user's, in the part that comes first, with or without the index.
+TEST_F(SeedStep, SearchFindsTheUsersTemplateUnderAShippedProductAsTheUsers) {
+    first_start();
+    auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
+    ASSERT_TRUE(answer) << answer.error();
+    const std::int64_t mine = number("SELECT id FROM filament_variants WHERE is_system = 0");
+    auto s = seed_step(edited_bundle("\"empty_weight\": 250", "\"empty_weight\": 245"));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.printed.out.back(), "✅ Search index rebuilt: 242 entries");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search WHERE variant_id = " + std::to_string(mine)), 0);
+
+    for (const char* mode : {"full text", "pattern"}) {
+        SCOPED_TRACE(mode);
+        if (std::string_view(mode) == "pattern") sql("DROP TABLE filament_search");
+        auto found = nlohmann::json::parse(
+            app().invoke("search_custom_templates", {{"query", "PLA Basic"}, {"limit", 1}}).value().value());
+        ASSERT_EQ(found.size(), 2u) << found.dump();
+        EXPECT_EQ(found[0]["id"], mine);
+        EXPECT_EQ(found[0]["is_system"], false);
+        EXPECT_EQ(found[1]["is_system"], true);
+    }
+}
+
 TEST_F(SeedStep, VariantMoveThatCollidesTakesADigestSuffix) {
     first_start();
     const std::string product = std::to_string(number("SELECT p.id " + std::string(pla_black)));
