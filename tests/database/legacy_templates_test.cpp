@@ -461,6 +461,44 @@ TEST_F(LegacyCatalogueStart, V1File) {
     expect_legacy_table_moved(3);
 }
 
+// A legacy shipped colour whose code was stored with a blank is the seed's colour of that code, also where
+// a row of the user's holds the code as well.
+struct CodedLegacyFile {
+    const char* name;
+    std::vector<Template> templates;
+    std::int64_t users_rows;
+    friend void PrintTo(const CodedLegacyFile& file, std::ostream* os) { *os << file.name; }
+};
+
+class LegacyCodeStart : public LegacyCatalogueStart, public ::testing::WithParamInterface<CodedLegacyFile> {};
+
+TEST_P(LegacyCodeStart, ShippedColourIsFoundByItsTrimmedCode) {
+    fs::create_directories(app.local_dir());
+    v1_database(app.db_file(), GetParam().templates);
+    start();
+    const std::string pla_black = "FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
+                                  "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Black'";
+    EXPECT_EQ(texts("SELECT v.variant_seed_key || ' ' || v.version || ' ' || v.product_code || ' ' || v.is_system " +
+                    pla_black),
+              Lines{"black 2 10101 1"});
+    EXPECT_EQ(texts("SELECT v.variant_seed_key || ' ' || v.version || ' ' || v.product_code FROM filament_variants v "
+                    "WHERE v.is_system = 0"),
+              Lines(GetParam().users_rows, "10101 1 10101"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_variants"), 242 + GetParam().users_rows);
+}
+
+Template legacy_black(const char* code) {
+    return {"PLA Basic (Black)", "Black", "#000000", code, 1.75, "Bambu Lab", "PLA Basic", 1};
+}
+const Template users_black = {"PLA Basic (My Black)", "My Black", "#111111", "10101", 1.75, "Bambu Lab", "PLA Basic", 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LegacyCodeStart,
+    ::testing::Values(CodedLegacyFile{"BlankBefore", {legacy_black(" 10101")}, 0},
+                      CodedLegacyFile{"BlankAfter", {legacy_black("10101 ")}, 0},
+                      CodedLegacyFile{"UsersRowOfTheCodeFirst", {users_black, legacy_black(" 10101")}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Rows of the earliest layout get their colour as a NULL column at the start that upgrades them.
 TEST_F(LegacyCatalogueStart, EarliestFile) {
     prepare_file(std::string(earliest_templates_table) + ";\n" +
