@@ -102,6 +102,9 @@ Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
     read.name = CORVELA_TRY(legacy_text(row, 1));
     read.color_name_en = CORVELA_TRY(legacy_text(row, 2));
     read.color_name_de = CORVELA_TRY(legacy_text(row, 3));
+    // Rows of the earliest layouts name their colour only in the brackets of their name ("Silk (Red)").
+    if (read.color_name_en.empty() && read.color_name_de.empty())
+        read.color_name_en = read.color_name_de = legacy_variant_label(read.name, "");
     read.color = CORVELA_TRY(legacy_text(row, 4));
     read.product_code = CORVELA_TRY(row.get<std::optional<std::string>>(5));
     read.price = CORVELA_TRY(row.get<std::optional<double>>(6));

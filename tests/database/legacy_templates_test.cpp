@@ -519,6 +519,44 @@ TEST_F(LegacyCatalogueStart, EarliestFile) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_search"), 242);
 }
 
+// Rows of the earliest layouts have no colour names, only the colour in the brackets of their name. Both
+// layouts: with the single colour name left empty, and from before that column.
+TEST(LegacyCatalogueStartWithoutColourNames, NameInBracketsNamesTheColour) {
+    const std::string before_colour_name =
+        "CREATE TABLE filament_templates (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT NOT NULL, "
+        "name TEXT NOT NULL, material TEXT NOT NULL, diameter REAL NOT NULL, empty_weight INTEGER NOT NULL, "
+        "initial_weight INTEGER NOT NULL, price REAL, product_code TEXT, created_at DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP, UNIQUE(manufacturer, name, material, diameter))";
+    for (const std::string& table : {std::string(earliest_templates_table), before_colour_name}) {
+        SCOPED_TRACE(table);
+        TestApp app;
+        fs::create_directories(app.local_dir());
+        {
+            auto db = fixture_connection(app.db_file());
+            ASSERT_TRUE(db.exec(table + ";\n" +
+                                "INSERT INTO filament_templates (manufacturer, name, material, diameter, empty_weight, "
+                                "initial_weight, product_code) VALUES ('MyBrand', 'Silk (Red)', 'PLA', 1.75, 250, 1000, "
+                                "NULL), ('MyBrand', 'Silk (Deep Blue)', 'PLA', 1.75, 250, 1000, 'S-2'), "
+                                "('MyBrand', 'Tough', 'PETG', 1.75, 200, 750, NULL)"));
+        }
+        Status initialised;
+        auto printed = capture_output([&] { initialised = init_database(app); });
+        ASSERT_TRUE(initialised) << initialised.error();
+        EXPECT_TRUE(printed.err.empty());
+        auto db = sqlite::Connection::open(app.db_file()).value();
+        auto query = db.prepare("SELECT p.product_name || '/' || v.variant_label || '/' || v.color_name_en || '/' || "
+                                "v.color_name_de || '/' || v.variant_key || '/' || v.variant_seed_key "
+                                "FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
+                                "WHERE p.manufacturer = 'MyBrand' ORDER BY v.id")
+                         .value();
+        Lines moved;
+        while (query.step().value()) moved.push_back(query.get<std::string>(0).value());
+        // a name without brackets names no colour
+        EXPECT_EQ(moved, (Lines{"Silk/Red/Red/Red/red/red", "Silk/Deep Blue/Deep Blue/Deep Blue/s-2/s-2",
+                                "Tough////variant/variant"}));
+    }
+}
+
 TEST_F(LegacyCatalogueStart, V2File) {
     prepare_file(std::string(v2_catalogue_tables) + ";\n" +
                  "INSERT INTO filament_products (manufacturer, product_name, material, diameter, default_empty_weight, "
