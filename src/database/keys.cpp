@@ -78,4 +78,8 @@ std::string key_suffix(std::string_view digest_input) {
     return "-" + hash::sha256_hex(digest_input).substr(0, KEY_SUFFIX_HEX_LEN);
 }
 
+std::string row_key_suffix(std::int64_t id, std::string_view color) {
+    return key_suffix(std::to_string(id).append(color));
+}
+
 }  // namespace corvela::database

@@ -2,6 +2,7 @@
 // Catalogue keys made from display texts. Pure functions: the synchronisation, the custom templates and
 // the legacy migrations must all derive the same key from the same text.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ std::string make_variant_key(std::optional<std::string_view> product_code, std::
 inline constexpr std::size_t KEY_SUFFIX_HEX_LEN = 6;
 // "-" and the first KEY_SUFFIX_HEX_LEN characters of the lower-case hex SHA-256 of the text.
 std::string key_suffix(std::string_view digest_input);
+// The suffix built from a variant row: its id in decimal followed directly by its colour.
+std::string row_key_suffix(std::int64_t id, std::string_view color);
 
 // The shortest decimal text that reads back as the same value, never with an exponent ("1.75", "2").
 std::string shortest_decimal(double value);

@@ -102,6 +102,9 @@ Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
     read.name = CORVELA_TRY(legacy_text(row, 1));
     read.color_name_en = CORVELA_TRY(legacy_text(row, 2));
     read.color_name_de = CORVELA_TRY(legacy_text(row, 3));
+    // Rows of the earliest layouts name their colour only in the brackets of their name ("Silk (Red)").
+    if (read.color_name_en.empty() && read.color_name_de.empty())
+        read.color_name_en = read.color_name_de = legacy_variant_label(read.name, "");
     read.color = CORVELA_TRY(legacy_text(row, 4));
     read.product_code = CORVELA_TRY(row.get<std::optional<std::string>>(5));
     read.price = CORVELA_TRY(row.get<std::optional<double>>(6));
@@ -119,9 +122,6 @@ Result<T> with_prefix(Result<T> result, std::string_view prefix) {
     return result;
 }
 
-// A colliding key of a row gets the suffix of its id followed by its colour.
-std::string row_suffix(std::int64_t id, std::string_view color) { return key_suffix(fmt::format("{}{}", id, color)); }
-
 std::optional<std::string_view> code_of(const std::optional<std::string>& product_code) {
     return product_code ? std::optional<std::string_view>(*product_code) : std::nullopt;
 }
@@ -131,7 +131,7 @@ std::string unique_key(sqlite::Connection& connection, std::string_view count_sq
                        const LegacyTemplateRow& row, std::string key) {
     // A count that fails counts as no collision.
     if (sqlite::count_or_zero(connection, count_sql, row.product_id, key) == 0) return key;
-    std::string suffixed = key + row_suffix(row.id, row.color);
+    std::string suffixed = key + row_key_suffix(row.id, row.color);
     diag::err("⚠️  Variant {} collision for product_id={}: '{}' → '{}'", what, row.product_id, key, suffixed);
     return suffixed;
 }
@@ -211,7 +211,7 @@ Status backfill_seed_keys(sqlite::Connection& connection) {
     for (const UnkeyedVariantRow& row : rows) {
         std::string seed_key = make_variant_key(code_of(row.product_code), row.color_name_en);
         if (sqlite::count_or_zero(connection, count_other_seed_keys_sql, row.product_id, seed_key, row.id) > 0)
-            seed_key += row_suffix(row.id, row.color_hex);
+            seed_key += row_key_suffix(row.id, row.color_hex);
         CORVELA_CHECK(with_prefix(set_variant_seed_key(connection, seed_key, row.id), "Backfill variant_seed_key failed: "));
     }
     return {};

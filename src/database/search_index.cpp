@@ -19,6 +19,7 @@ constexpr std::string_view populate_sql =
     "FROM filament_variants v\n"
     "JOIN filament_products p ON v.product_id = p.id\n"
     "WHERE p.is_system = 1\n"
+    "AND v.is_system = 1\n"
     "AND v.is_customized = 0\n"
     "AND p.deprecated = 0\n"
     "AND v.deprecated = 0";

@@ -15,6 +15,7 @@
 #include "database/search_index.hpp"
 #include "support/diag.hpp"
 #include "support/hash.hpp"
+#include "support/unicode.hpp"
 
 namespace corvela::database {
 
@@ -140,8 +141,23 @@ Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
     return read;
 }
 
+// Older layouts keyed a coded colour by its code and kept the code as typed (" 10101"); where a row of the
+// user's has the same code, the shipped row is the record's.
+std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t product_id, std::string_view code) {
+    auto statement = db.prepare(
+        "SELECT id, is_customized, sync_hash, version, is_system, product_code FROM filament_variants WHERE "
+        "product_id = ?1 AND product_code IS NOT NULL ORDER BY is_system = 1 DESC, id");
+    if (!statement || !statement->bind(1, product_id)) return std::nullopt;
+    while (statement->step().value_or(false)) {
+        auto stored = statement->text_view(5);
+        if (!stored || unicode::trim(*stored) != code) continue;
+        if (auto row = read_variant_row(*statement)) return *std::move(row);
+    }
+    return std::nullopt;
+}
+
 Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {
-    const std::string variant_key = slugify(r.color_name_en);
+    std::string variant_key = slugify(r.color_name_en);
     const std::string hash = variant_sync_hash(r);
     std::string seed_key = r.variant_key;
     auto found = query_row(
@@ -149,17 +165,17 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
             "variant_seed_key = ?2",
         read_variant_row, product_id, seed_key);
     if (!found) {
-        found = query_row(
+        auto by_key = query_row(
             db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE product_id = ?1 "
                 "AND variant_key = ?2",
             read_variant_row, product_id, variant_key);
-        // Older layouts keyed a coded colour by its code, not by its slug.
-        if (!found && !r.color_code.empty()) {
-            found = query_row(
-                db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE "
-                    "product_id = ?1 AND product_code = ?2",
-                read_variant_row, product_id, r.color_code);
-        }
+        // The user's template of this colour name is not the shipped colour, which takes a key of its own.
+        const bool users_name = by_key && by_key->is_system == 0;
+        if (users_name) variant_key += row_key_suffix(by_key->id, r.color_hex);
+        if (by_key && !users_name)
+            found = std::move(by_key);
+        else if (!unicode::is_blank(r.color_code))
+            found = find_by_code(db, product_id, unicode::trim(r.color_code));
         // A custom template is the user's: not even its key moves.
         if (found && found->is_system != 0) {
             std::string new_key = seed_key;
@@ -167,7 +183,7 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
                                       "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_seed_key = ?2 "
                                       "AND id != ?3",
                                       product_id, seed_key, found->id) > 0) {
-                new_key += key_suffix(fmt::format("{}{}", found->id, r.color_hex));
+                new_key += row_key_suffix(found->id, r.color_hex);
             }
             CORVELA_CHECK(
                 execute(db, "UPDATE filament_variants SET variant_seed_key = ?1 WHERE id = ?2", new_key, found->id));

@@ -65,6 +65,18 @@ Result<std::int64_t> product_for(sqlite::Connection& db, const TemplateListItem&
     return db.last_insert_rowid();
 }
 
+// The slug, unless a shipped colour of the product holds it: then the slug with the suffix of that colour's
+// row, so two of the user's templates of one name still meet each other's key.
+std::string custom_variant_key(sqlite::Connection& db, std::int64_t product_id, std::string slug) {
+    auto holder = db.prepare("SELECT id, color_hex FROM filament_variants WHERE product_id = ?1 AND variant_key = ?2 "
+                             "AND is_system = 1");
+    if (!holder || !holder->bind_all(product_id, slug) || !holder->step().value_or(false)) return slug;
+    auto id = holder->get<std::int64_t>(0);
+    auto color = holder->text_view(1);
+    if (id && color) slug += row_key_suffix(*id, *color);
+    return slug;
+}
+
 }  // namespace
 
 CommandAnswer get_custom_templates(const Call& call) {
@@ -96,7 +108,8 @@ CommandAnswer save_custom_template(const Call& call) {
     }
     std::int64_t product_id = CORVELA_TRY(product_for(db, item));
 
-    std::string variant_key = slugify(item.color_name_en);
+    std::string variant_key =
+        update ? slugify(item.color_name_en) : custom_variant_key(db, product_id, slugify(item.color_name_en));
     std::string variant_seed_key = fmt::format("custom-{}", variant_key);
     std::string colors = colors_to_text(item.colors);
     if (update) {

@@ -29,21 +29,22 @@ constexpr std::string_view order = "ORDER BY p.manufacturer, p.product_name, v.c
 std::string custom_query(std::string_view limit) {
     return fmt::format(
         "SELECT {}\nFROM filament_variants v\nJOIN filament_products p ON v.product_id = p.id\n"
-        "WHERE v.deprecated = 0\nAND (p.is_system = 0 OR v.is_customized = 1)\n{}{}{}",
+        "WHERE v.deprecated = 0\nAND (p.is_system = 0 OR v.is_system != 1 OR v.is_customized = 1)\n{}{}{}",
         template_select_list, like_tests, order, limit);
 }
 
 std::string full_text_query(std::string_view limit) {
     return fmt::format(
         "SELECT {}\nFROM filament_search s\nJOIN filament_variants v ON s.variant_id = v.id\n"
-        "JOIN filament_products p ON s.product_id = p.id\nWHERE filament_search MATCH ?\nAND v.deprecated = 0\n{}{}",
+        "JOIN filament_products p ON s.product_id = p.id\nWHERE filament_search MATCH ?\nAND v.is_system = 1\n"
+        "AND v.deprecated = 0\n{}{}",
         template_select_list, order, limit);
 }
 
 std::string system_like_query(std::string_view limit) {
     return fmt::format(
         "SELECT {}\nFROM filament_variants v\nJOIN filament_products p ON v.product_id = p.id\n"
-        "WHERE v.deprecated = 0\nAND p.is_system = 1\nAND v.is_customized = 0\n{}{}{}",
+        "WHERE v.deprecated = 0\nAND p.is_system = 1\nAND v.is_system = 1\nAND v.is_customized = 0\n{}{}{}",
         template_select_list, like_tests, order, limit);
 }
 

@@ -81,7 +81,7 @@ protected:
             " SELECT p.id, v.id, p.manufacturer, p.product_name, p.material, CAST(p.diameter AS TEXT),"
             " v.variant_label, v.color_name_en, v.color_name_de, p.product_seed_key, v.variant_seed_key, v.product_code"
             " FROM filament_variants v JOIN filament_products p ON v.product_id = p.id"
-            " WHERE p.is_system = 1 AND v.is_customized = 0 AND p.deprecated = 0 AND v.deprecated = 0"));
+            " WHERE p.is_system = 1 AND v.is_system = 1 AND v.is_customized = 0 AND p.deprecated = 0 AND v.deprecated = 0"));
     }
 
     database::CommandAnswer call(std::string_view command, nlohmann::json args = nlohmann::json::object()) const {

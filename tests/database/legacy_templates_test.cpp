@@ -432,6 +432,44 @@ TEST_F(LegacyCatalogueStart, V1File) {
     expect_legacy_table_moved(3);
 }
 
+// A legacy shipped colour whose code was stored with a blank is the seed's colour of that code, also where
+// a row of the user's holds the code as well.
+struct CodedLegacyFile {
+    const char* name;
+    std::vector<Template> templates;
+    std::int64_t users_rows;
+    friend void PrintTo(const CodedLegacyFile& file, std::ostream* os) { *os << file.name; }
+};
+
+class LegacyCodeStart : public LegacyCatalogueStart, public ::testing::WithParamInterface<CodedLegacyFile> {};
+
+TEST_P(LegacyCodeStart, ShippedColourIsFoundByItsTrimmedCode) {
+    fs::create_directories(app.local_dir());
+    v1_database(app.db_file(), GetParam().templates);
+    start();
+    const std::string pla_black = "FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
+                                  "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Black'";
+    EXPECT_EQ(texts("SELECT v.variant_seed_key || ' ' || v.version || ' ' || v.product_code || ' ' || v.is_system " +
+                    pla_black),
+              Lines{"black 2 10101 1"});
+    EXPECT_EQ(texts("SELECT v.variant_seed_key || ' ' || v.version || ' ' || v.product_code FROM filament_variants v "
+                    "WHERE v.is_system = 0"),
+              Lines(GetParam().users_rows, "10101 1 10101"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_variants"), 242 + GetParam().users_rows);
+}
+
+Template legacy_black(const char* code) {
+    return {"PLA Basic (Black)", "Black", "#000000", code, 1.75, "Bambu Lab", "PLA Basic", 1};
+}
+const Template users_black = {"PLA Basic (My Black)", "My Black", "#111111", "10101", 1.75, "Bambu Lab", "PLA Basic", 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LegacyCodeStart,
+    ::testing::Values(CodedLegacyFile{"BlankBefore", {legacy_black(" 10101")}, 0},
+                      CodedLegacyFile{"BlankAfter", {legacy_black("10101 ")}, 0},
+                      CodedLegacyFile{"UsersRowOfTheCodeFirst", {users_black, legacy_black(" 10101")}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Rows of the earliest layout get their colour as a NULL column at the start that upgrades them.
 TEST_F(LegacyCatalogueStart, EarliestFile) {
     prepare_file(std::string(earliest_templates_table) + ";\n" +
@@ -450,6 +488,44 @@ TEST_F(LegacyCatalogueStart, EarliestFile) {
               (Lines{"Silk/Gold/Gold/Gold/gold//0", "Silk/Black/Black/Black/s-1//0", "Tough/Grey/Grey/Grey/grey//0"}));
     expect_legacy_table_moved(3);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_search"), 242);
+}
+
+// Rows of the earliest layouts have no colour names, only the colour in the brackets of their name. Both
+// layouts: with the single colour name left empty, and from before that column.
+TEST(LegacyCatalogueStartWithoutColourNames, NameInBracketsNamesTheColour) {
+    const std::string before_colour_name =
+        "CREATE TABLE filament_templates (id INTEGER PRIMARY KEY AUTOINCREMENT, manufacturer TEXT NOT NULL, "
+        "name TEXT NOT NULL, material TEXT NOT NULL, diameter REAL NOT NULL, empty_weight INTEGER NOT NULL, "
+        "initial_weight INTEGER NOT NULL, price REAL, product_code TEXT, created_at DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP, UNIQUE(manufacturer, name, material, diameter))";
+    for (const std::string& table : {std::string(earliest_templates_table), before_colour_name}) {
+        SCOPED_TRACE(table);
+        TestApp app;
+        fs::create_directories(app.local_dir());
+        {
+            auto db = fixture_connection(app.db_file());
+            ASSERT_TRUE(db.exec(table + ";\n" +
+                                "INSERT INTO filament_templates (manufacturer, name, material, diameter, empty_weight, "
+                                "initial_weight, product_code) VALUES ('MyBrand', 'Silk (Red)', 'PLA', 1.75, 250, 1000, "
+                                "NULL), ('MyBrand', 'Silk (Deep Blue)', 'PLA', 1.75, 250, 1000, 'S-2'), "
+                                "('MyBrand', 'Tough', 'PETG', 1.75, 200, 750, NULL)"));
+        }
+        Status initialised;
+        auto printed = capture_output([&] { initialised = init_database(app); });
+        ASSERT_TRUE(initialised) << initialised.error();
+        EXPECT_TRUE(printed.err.empty());
+        auto db = sqlite::Connection::open(app.db_file()).value();
+        auto query = db.prepare("SELECT p.product_name || '/' || v.variant_label || '/' || v.color_name_en || '/' || "
+                                "v.color_name_de || '/' || v.variant_key || '/' || v.variant_seed_key "
+                                "FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
+                                "WHERE p.manufacturer = 'MyBrand' ORDER BY v.id")
+                         .value();
+        Lines moved;
+        while (query.step().value()) moved.push_back(query.get<std::string>(0).value());
+        // a name without brackets names no colour
+        EXPECT_EQ(moved, (Lines{"Silk/Red/Red/Red/red/red", "Silk/Deep Blue/Deep Blue/Deep Blue/s-2/s-2",
+                                "Tough////variant/variant"}));
+    }
 }
 
 TEST_F(LegacyCatalogueStart, V2File) {

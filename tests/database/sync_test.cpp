@@ -8,6 +8,7 @@
 #include "database/test_app.hpp"
 
 #include "database/init_database.hpp"
+#include "database/keys.hpp"
 #include "database/search_index.hpp"
 #include "database/seeds.hpp"
 #include "database/sqlite.hpp"
@@ -35,9 +36,9 @@ std::string edited_bundle(std::string_view from, std::string_view to) {
 }
 
 // The shipped bundle with one more PLA Basic colour in front; an empty code leaves its colour code out.
-std::string bundle_with_sunset_glow(std::string_view code) {
+std::string bundle_with_sunset_glow(std::string_view code, std::string_view hex = "#FF4400") {
     std::string record = R"({"manufacturer": "Bambu Lab", "color_name_en": "Sunset Glow", )"
-                         R"("color_name_de": "Sonnenglut", "color_hex": "#FF4400", )";
+                         R"("color_name_de": "Sonnenglut", "color_hex": ")" + std::string(hex) + R"(", )";
     if (!code.empty()) record += R"("color_code": ")" + std::string(code) + R"(", )";
     record += R"("material": "PLA Basic", "diameter": 1.75, "empty_weight": 250, "initial_weight": 1000})";
     return edited_bundle("[", "[" + record + ",");
@@ -324,7 +325,11 @@ TEST_F(SeedStep, CustomProductWithTheNaturalKeyOfASeedProductIsAdopted) {
                    "filament_variants WHERE product_id = " + product + " AND variant_key = 'black'"),
               "custom-black/#111111/1/0");
     EXPECT_EQ(number("SELECT COUNT(*) FROM filament_products"), 39);
-    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 242);
+    // the shipped Black beside the user's, under a key of its own
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_variants"), 243);
+    EXPECT_EQ(text("SELECT variant_seed_key || '/' || color_hex || '/' || is_system FROM filament_variants WHERE "
+                   "product_id = " + product + " AND variant_key LIKE 'black-%'"),
+              "black/#000000/1");
     // the index takes system products only
     EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search"), 212);
 }
@@ -378,18 +383,20 @@ TEST_F(SeedStep, RecordWithoutAColourCodeMatchesNoVariantByCode) {
               "sunset-glow//1");
 }
 
+// The user's own PLA Basic colour, as the spool dialog saves it.
+const nlohmann::json users_sunset_glow = {
+    {"manufacturer", "Bambu Lab"}, {"name", "PLA Basic"}, {"color_name_en", "Sunset Glow"}, {"color_name_de", "Abendrot"},
+    {"color", "#FF8800"},          {"material", "PLA Basic"}, {"diameter", 1.75},           {"empty_weight", 250},
+    {"initial_weight", 1000},      {"price", 20.0},       {"is_system", false}};
+
 // A template saved from a shipped one lives under the shipped product and stays as the user made it,
 // also when a later bundle brings the same colour.
 TEST_F(SeedStep, CustomTemplateUnderASeedProductIsLeftAlone) {
     first_start();
-    const nlohmann::json saved = {{"manufacturer", "Bambu Lab"}, {"name", "PLA Basic"},   {"color_name_en", "Sunset Glow"},
-                                  {"color_name_de", "Abendrot"},  {"color", "#FF8800"},    {"material", "PLA Basic"},
-                                  {"diameter", 1.75},             {"empty_weight", 250},   {"initial_weight", 1000},
-                                  {"price", 20.0},                {"is_system", false}};
-    auto answer = app().invoke("save_custom_template", {{"template", saved}}).value();
+    auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
     ASSERT_TRUE(answer) << answer.error();
     const std::string custom = "FROM filament_variants v JOIN filament_products p ON v.product_id = p.id "
-                               "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Sunset Glow'";
+                               "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Sunset Glow' AND v.is_system = 0";
     const std::string row = "SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.color_name_de || '/' || "
                             "v.color_hex || '/' || v.product_code || '/' || v.is_system || '/' || v.version || '/' || "
                             "ifnull(v.sync_hash, 'none') " + custom;
@@ -404,12 +411,76 @@ TEST_F(SeedStep, CustomTemplateUnderASeedProductIsLeftAlone) {
     EXPECT_EQ(number("SELECT COUNT(*) " + custom), 1);
 
     auto listed = nlohmann::json::parse(app().invoke("get_custom_templates").value().value());
-    auto mine = std::find_if(listed.begin(), listed.end(), [](const auto& t) { return t["color_name_en"] == "Sunset Glow"; });
+    auto mine = std::find_if(listed.begin(), listed.end(),
+                             [](const auto& t) { return t["color_name_en"] == "Sunset Glow" && t["is_system"] == false; });
     ASSERT_NE(mine, listed.end());
     EXPECT_EQ((*mine)["is_system"], false);
     EXPECT_EQ((*mine)["name"], "PLA Basic");
     EXPECT_EQ(app().invoke("delete_custom_template", {{"id", (*mine)["id"]}}).value(), "null");
     EXPECT_EQ(number("SELECT COUNT(*) " + custom), 0);
+}
+
+// The shipped colour of that name arrives all the same, under a key of its own, and later bundles find it
+// by its seed key.
+TEST_F(SeedStep, ShippedColourArrivesBesideTheUsersTemplateOfItsName) {
+    first_start();
+    auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
+    ASSERT_TRUE(answer) << answer.error();
+    const std::string sunset = "FROM filament_variants v JOIN filament_products p ON v.product_id = p.id "
+                               "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Sunset Glow'";
+    const std::string mine = std::to_string(number("SELECT v.id " + sunset));
+    const std::string users_row = "SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.color_hex || '/' || "
+                                  "v.version FROM filament_variants v WHERE v.id = " + mine;
+    const std::string as_saved = "sunset-glow/custom-sunset-glow/#FF8800/1";
+    const std::string shipped_row = "SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.color_hex || '/' || "
+                                    "v.product_code || '/' || v.version " + sunset + " AND v.is_system = 1";
+    const std::string own_key = "sunset-glow" + row_key_suffix(std::stoll(mine), "#FF4400");
+
+    auto arrived = seed_step(bundle_with_sunset_glow("10199"));
+    ASSERT_TRUE(arrived.status) << arrived.status.error();
+    EXPECT_TRUE(arrived.printed.err.empty());
+    EXPECT_TRUE(app().warnings().empty());
+    EXPECT_EQ(text(users_row), as_saved);
+    EXPECT_EQ(text(shipped_row), own_key + "/sunset_glow/#FF4400/10199/1");
+
+    const std::string shipped_id = std::to_string(number("SELECT v.id " + sunset + " AND v.is_system = 1"));
+    auto changed = seed_step(bundle_with_sunset_glow("10199", "#FF5500"));
+    ASSERT_TRUE(changed.status) << changed.status.error();
+    EXPECT_TRUE(app().warnings().empty());
+    EXPECT_EQ(text(users_row), as_saved);
+    EXPECT_EQ(text(shipped_row), own_key + "/sunset_glow/#FF5500/10199/2");
+    EXPECT_EQ(std::to_string(number("SELECT v.id " + sunset + " AND v.is_system = 1")), shipped_id);
+    EXPECT_EQ(number("SELECT COUNT(*) " + sunset), 2);
+
+    EXPECT_EQ(app().invoke("delete_custom_template", {{"id", std::stoll(mine)}}).value(), "null");
+    auto listed = nlohmann::json::parse(app().invoke("get_custom_templates").value().value());
+    auto named = [](const auto& t) { return t["color_name_en"] == "Sunset Glow"; };
+    ASSERT_EQ(std::count_if(listed.begin(), listed.end(), named), 1);
+    EXPECT_EQ((*std::find_if(listed.begin(), listed.end(), named))["is_system"], true);
+}
+
+// The index holds shipped templates only; the user's template under a shipped product is searched as the
+// user's, in the part that comes first, with or without the index.
+TEST_F(SeedStep, SearchFindsTheUsersTemplateUnderAShippedProductAsTheUsers) {
+    first_start();
+    auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
+    ASSERT_TRUE(answer) << answer.error();
+    const std::int64_t mine = number("SELECT id FROM filament_variants WHERE is_system = 0");
+    auto s = seed_step(edited_bundle("\"empty_weight\": 250", "\"empty_weight\": 245"));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.printed.out.back(), "✅ Search index rebuilt: 242 entries");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM filament_search WHERE variant_id = " + std::to_string(mine)), 0);
+
+    for (const char* mode : {"full text", "pattern"}) {
+        SCOPED_TRACE(mode);
+        if (std::string_view(mode) == "pattern") sql("DROP TABLE filament_search");
+        auto found = nlohmann::json::parse(
+            app().invoke("search_custom_templates", {{"query", "PLA Basic"}, {"limit", 1}}).value().value());
+        ASSERT_EQ(found.size(), 2u) << found.dump();
+        EXPECT_EQ(found[0]["id"], mine);
+        EXPECT_EQ(found[0]["is_system"], false);
+        EXPECT_EQ(found[1]["is_system"], true);
+    }
 }
 
 TEST_F(SeedStep, VariantMoveThatCollidesTakesADigestSuffix) {

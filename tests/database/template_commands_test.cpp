@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "database/catalogue_fixture.hpp"
 
 namespace corvela::database {
@@ -215,6 +220,65 @@ TEST_F(TemplateCommands, ProductOfEqualFieldsUnderAnotherKeyTakesTheTemplate) {
     EXPECT_EQ(custom["name"], "PLA");
     EXPECT_EQ(call("delete_custom_template", {{"id", custom["id"]}}).value(), "null");
     EXPECT_EQ(ids(ok("get_custom_templates")), std::vector<std::int64_t>{system_id});
+}
+
+// The spool dialog after a shipped template was picked: the form takes the template's fields (a colour
+// without its "#" gets one, no price is 0) and "Als Vorlage speichern" sends them named after the material.
+json dialog_template(const json& picked, std::optional<std::string> color = std::nullopt) {
+    std::string shown = picked["color"].get<std::string>();
+    if (shown.size() == 6 && shown.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) shown = "#" + shown;
+    return {{"manufacturer", picked["manufacturer"]}, {"name", picked["material"]},
+            {"color_name_en", picked["color_name_en"]}, {"color_name_de", picked["color_name_de"]},
+            {"color", color.value_or(shown)},      {"material", picked["material"]},
+            {"diameter", picked["diameter"]},          {"empty_weight", picked["empty_weight"]},
+            {"initial_weight", picked["initial_weight"]}, {"price", picked["price"].is_null() ? json(0) : picked["price"]},
+            {"is_system", false}};
+}
+
+// Every shipped template, saved as the user's own as the dialog does it, unchanged or in another colour:
+// each one is listed as the user's, can be deleted, and leaves the shipped colour as it was.
+TEST(SaveShippedTemplate, EveryShippedTemplateSavesAsTheUsersOwn) {
+    test::TestApp app;
+    test::capture_output([&] { ASSERT_TRUE(init_database(app)); });
+    auto list = [&] { return json::parse(app.invoke("get_custom_templates").value().value()); };
+    const json shipped = list();
+    ASSERT_EQ(shipped.size(), 242u);
+
+    const std::optional<std::string> colours[] = {std::nullopt, "#123456"};
+    for (const auto& colour : colours) {
+        SCOPED_TRACE(colour.value_or("unchanged"));
+        std::vector<json> sent;
+        std::vector<std::string> refused;
+        for (const json& picked : shipped) {
+            sent.push_back(dialog_template(picked, colour));
+            auto saved = app.invoke("save_custom_template", {{"template", sent.back()}}).value();
+            if (!saved) refused.push_back(picked["material"].get<std::string>() + " " +
+                                          picked["color_name_en"].get<std::string>() + ": " + saved.error());
+        }
+        EXPECT_EQ(refused, std::vector<std::string>{});
+        json mine = json::array(), theirs = json::array();
+        for (const json& item : list()) (item["is_system"].get<bool>() ? theirs : mine).push_back(item);
+        EXPECT_EQ(theirs, shipped);
+        ASSERT_EQ(mine.size(), sent.size());
+        for (const json& item : mine) {
+            auto same = [&](const json& s) {
+                return s["manufacturer"] == item["manufacturer"] && s["material"] == item["material"] &&
+                       s["name"] == item["name"] && s["color_name_en"] == item["color_name_en"] &&
+                       s["color_name_de"] == item["color_name_de"] && s["color"] == item["color"] &&
+                       s["diameter"] == item["diameter"] && s["empty_weight"] == item["empty_weight"] &&
+                       s["initial_weight"] == item["initial_weight"];
+            };
+            EXPECT_EQ(std::ranges::count_if(sent, same), 1) << item.dump();
+            EXPECT_EQ(app.invoke("delete_custom_template", {{"id", item["id"]}}).value(), "null");
+        }
+        EXPECT_EQ(list(), shipped);
+    }
+
+    // Two of the user's own templates of one name still meet each other.
+    const json twice = dialog_template(shipped[0]);
+    EXPECT_TRUE(app.invoke("save_custom_template", {{"template", twice}}).value());
+    auto again = app.invoke("save_custom_template", {{"template", twice}}).value();
+    EXPECT_EQ(again ? "saved" : again.error(), "UNIQUE constraint failed: filament_variants.product_id, filament_variants.variant_seed_key");
 }
 
 TEST_F(TemplateCommands, UpdateChangesOnlyCustomVariantsThatExist) {
