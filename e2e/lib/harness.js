@@ -303,6 +303,13 @@ export async function screenshot(_browser, name, title = "Corvela") {
   return file;
 }
 
+// Lets the webview paint the current state, then captures the window.
+export async function capture(browser, name) {
+  await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  await sleep(500);
+  return screenshot(browser, name);
+}
+
 // Sets the size of window `main` from outside, as a user dragging its edge would, and waits until the
 // page has taken the new width.
 export async function resizeWindow(browser, width, height) {

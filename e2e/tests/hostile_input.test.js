@@ -57,6 +57,39 @@ describe("hostile input at the bridge", () => {
     }
   });
 
+  // The page cannot stringify such a value itself; a script of the page can still post its text.
+  it("answers arguments nested a million deep with an error and goes on", async () => {
+    const { browser } = session;
+    const answers = await browser.executeAsync((done) => {
+      const deep = "[".repeat(1_000_000) + "]".repeat(1_000_000);
+      const stringify = JSON.stringify;
+      JSON.stringify = (value) => stringify(value).replace('"deep"', deep);
+      const call = (cmd, args) =>
+        window.__CORVELA_INTERNALS__.invoke(cmd, args).then(
+          (ok) => ({ ok }),
+          (err) => ({ err: String(err) }),
+        );
+      let calls;
+      try {
+        calls = [
+          call("get_spools", { spools: "deep" }),
+          call("plugin:fs|exists", { path: "settings.json", options: "deep" }),
+          call("plugin:dialog|message", { message: "x", kind: "deep" }),
+        ];
+      } finally {
+        JSON.stringify = stringify;
+      }
+      Promise.all(calls).then(done);
+    });
+    assert.deepEqual(
+      answers,
+      ["get_spools", "plugin:fs|exists", "plugin:dialog|message"].map((cmd) => ({
+        err: `Command ${cmd} refused: its arguments are nested deeper than 128 levels`,
+      })),
+    );
+    assert.deepEqual(await invoke(browser, "get_spools", {}), { ok: [] });
+  });
+
   // Every frame shares the view's message channel; only the internals of the page itself hold the run's key.
   it("refuses calls from a frame of another origin inside the page", async () => {
     const { browser } = session;

@@ -6,10 +6,10 @@ import { after, before, describe, it } from "node:test";
 import { fillSpools } from "../lib/fill_spools.js";
 import {
   answerDialog,
+  capture,
   freshHome,
   invoke,
   resizeWindow,
-  screenshot,
   sleep,
   startSession,
   waitFor,
@@ -42,13 +42,6 @@ async function storedSpools(browser) {
   const answer = await invoke(browser, "get_spools", {});
   assert.ok("ok" in answer, JSON.stringify(answer));
   return answer.ok;
-}
-
-// Lets the webview paint the current state before it is captured.
-async function capture(browser, name) {
-  await browser.executeAsync((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
-  await sleep(500);
-  await screenshot(browser, name);
 }
 
 async function fill(browser, name, value) {

@@ -1,8 +1,9 @@
 // Window main keeps the application's page: nothing dropped, linked or assigned by script replaces it.
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { readdirSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { join, relative } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { promisify } from "node:util";
 
@@ -83,6 +84,66 @@ describe("window main keeps the application's page", () => {
       await assertPageKept("after the drop", "Übersicht");
     } finally {
       source.stop();
+    }
+  });
+
+  // Nothing in the program downloads: a download that the page or a frame inside it starts writes no file.
+  it("a download link or a frame's attachment writes no file and leaves the page as it was", async () => {
+    const { browser } = session;
+    // Clicks a `download` link to a data: and to a blob: address, named after `where`.
+    const clickDownloads = (where) => {
+      const click = (href, name) => {
+        const link = document.createElement("a");
+        link.href = href;
+        link.download = name;
+        document.body.append(link);
+        link.click();
+        link.remove();
+      };
+      click("data:text/plain;base64,cGxhbnRlZAo=", `corvela-${where}-data.txt`);
+      click(URL.createObjectURL(new Blob(["planted\n"], { type: "text/plain" })), `corvela-${where}-blob.txt`);
+    };
+    const server = createServer((request, response) => {
+      if (request.url === "/links") {
+        response.writeHead(200, { "content-type": "text/html" });
+        response.end(`<!doctype html><body><script>(${clickDownloads})("frame")</script>`);
+        return;
+      }
+      response.writeHead(200, {
+        "content-type": "application/x-sh",
+        "content-disposition": 'attachment; filename="corvela-attachment.sh"',
+      });
+      response.end("#!/bin/sh\necho planted\n");
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const filesUnderHome = () =>
+      readdirSync(home.home, { recursive: true, withFileTypes: true })
+        .filter((entry) => !entry.isDirectory())
+        .map((entry) => relative(home.home, join(entry.parentPath ?? entry.path, entry.name)));
+    const before = new Set(filesUnderHome());
+    try {
+      await browser.execute(
+        (clicks, frames) => {
+          new Function(`(${clicks})("page")`)();
+          for (const src of frames) {
+            const frame = document.createElement("iframe");
+            frame.className = "download-frame";
+            frame.src = src;
+            document.body.append(frame);
+          }
+        },
+        String(clickDownloads),
+        [`${origin}/links`, `${origin}/script.sh`],
+      );
+      await assertPageKept("after the downloads", "Übersicht");
+      const written = filesUnderHome().filter((file) => !before.has(file));
+      // The web process keeps its caches under .cache and its stores under .local/share/webkitgtk.
+      assert.deepEqual(written.filter((file) => !/^\.cache\/|^\.local\/share\/webkitgtk\//.test(file)), []);
+      assert.deepEqual(written.filter((file) => file.includes("corvela-")), []);
+    } finally {
+      await browser.execute(() => document.querySelectorAll(".download-frame").forEach((frame) => frame.remove()));
+      server.close();
     }
   });
 

@@ -46,10 +46,12 @@ Result<Capability> parse_capability(std::string_view json_text) {
     if (doc.is_discarded() || !doc.is_object()) return fail("capability: not a JSON object");
     const auto id = doc.find("identifier");
     if (id == doc.end() || !id->is_string()) return fail("capability: `identifier` must be a text");
+    auto windows = CORVELA_TRY(string_list(doc, "windows"));
+    auto permissions = CORVELA_TRY(string_list(doc, "permissions"));
     return Capability{
         .identifier = id->get<std::string>(),
-        .windows = CORVELA_TRY(string_list(doc, "windows")),
-        .permissions = CORVELA_TRY(string_list(doc, "permissions")),
+        .windows = std::move(windows),
+        .permissions = std::move(permissions),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/colors.hpp"
 #include "database/frame.hpp"
+#include "database/row_list.hpp"
 #include "database/spool.hpp"
 #include "support/unicode.hpp"
 
@@ -61,15 +62,7 @@ CommandAnswer greet(const Call& call) {
     return json::quote(fmt::format("Hello, {}! You've been greeted from C++!", name));
 }
 
-CommandAnswer get_spools(const Call& call) {
-    auto db = CORVELA_TRY(open_database(call.app()));
-    auto statement = CORVELA_TRY(db.prepare(select_spools));
-    json::Writer writer;
-    writer.begin_array();
-    while (CORVELA_TRY(statement.step())) json::write_record(writer, CORVELA_TRY(spool_from_row(statement)));
-    writer.end_array();
-    return writer.take();
-}
+CommandAnswer get_spools(const Call& call) { return rows_as_json_array(call.app(), select_spools, spool_from_row); }
 
 CommandAnswer save_spool(const Call& call) {
     Spool spool = CORVELA_TRY(call.arg<Spool>("spool"));

@@ -3,6 +3,7 @@
 #include "database/colors.hpp"
 #include "database/frame.hpp"
 #include "database/keys.hpp"
+#include "database/row_list.hpp"
 #include "database/templates.hpp"
 #include "support/unicode.hpp"
 
@@ -80,18 +81,14 @@ std::string custom_variant_key(sqlite::Connection& db, std::int64_t product_id, 
 }  // namespace
 
 CommandAnswer get_custom_templates(const Call& call) {
-    auto db = CORVELA_TRY(open_database(call.app()));
-    auto statement = CORVELA_TRY(db.prepare(fmt::format("SELECT {}\n"
-                                                        "FROM filament_variants v\n"
-                                                        "JOIN filament_products p ON p.id = v.product_id\n"
-                                                        "WHERE COALESCE(v.deprecated, 0) = 0\n"
-                                                        "ORDER BY p.manufacturer, p.product_name, v.color_name_en",
-                                                        template_select_list)));
-    json::Writer writer;
-    writer.begin_array();
-    while (CORVELA_TRY(statement.step())) json::write_record(writer, CORVELA_TRY(template_from_row(statement)));
-    writer.end_array();
-    return writer.take();
+    return rows_as_json_array(call.app(),
+                              fmt::format("SELECT {}\n"
+                                          "FROM filament_variants v\n"
+                                          "JOIN filament_products p ON p.id = v.product_id\n"
+                                          "WHERE COALESCE(v.deprecated, 0) = 0\n"
+                                          "ORDER BY p.manufacturer, p.product_name, v.color_name_en",
+                                          template_select_list),
+                              template_from_row);
 }
 
 CommandAnswer save_custom_template(const Call& call) {

@@ -10,6 +10,7 @@
 
 #include "shell/app_window.hpp"
 #include "shell/automation.hpp"
+#include "shell/download_policy.hpp"
 #include "shell/ipc_router.hpp"
 #include "shell/uri_scheme.hpp"
 #include "support/diag.hpp"
@@ -61,6 +62,7 @@ Result<std::unique_ptr<App>> Builder::build(AppContext context) && {
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
     register_app_scheme(web_context, app->context_.assets);
+    refuse_downloads(web_context);
     if (app->automated_) {
         enable_automation(web_context, app->context_.package, [raw = app.get()]() -> WebKitWebView* {
             return raw->windows_.empty() ? nullptr : raw->windows_.front()->view;

@@ -106,10 +106,11 @@ Status show(const Command& command, const ServiceCall& call, Responder& respond)
     if (!(*args)["message"].is_string())
         return fail(fmt::format("invalid args `message` for command `{}`: expected a string", command.name));
     Buttons buttons = CORVELA_TRY(command.buttons(*args));
+    const MessageKind kind = CORVELA_TRY(kind_option(*args, command.name));
     MessageBox box{
         .title = text_option(*args, "title", call.host.product_name()),
         .text = (*args)["message"].get<std::string>(),
-        .kind = CORVELA_TRY(kind_option(*args, command.name)),
+        .kind = kind,
         .buttons = buttons.labels,
         .parent = call.host.main_window(),
     };

@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -34,6 +36,9 @@ inline std::string json_text(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The answer of a call that no one answered.
+inline constexpr std::string_view dropped_call = "the call was dropped without an answer";
+
 // The one answer of a call, given now or later (a dialog answers when the user does).
 // A call dropped unanswered still rejects, so the page never waits forever.
 class Responder {
@@ -44,7 +49,7 @@ public:
     Responder& operator=(Responder&&) = delete;
     Responder(const Responder&) = delete;
     ~Responder() {
-        if (sink_) sink_(fail("the call was dropped without an answer"));
+        if (sink_) sink_(fail(std::string(dropped_call)));
     }
 
     void operator()(IpcAnswer answer) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "support/json_decode.hpp"
+
 namespace corvela::shell {
 using nlohmann::json;
 
@@ -83,6 +85,11 @@ Result<IpcRequest> parse_ipc_message(std::string_view text, const IpcKey& key) {
         }
         request.payload = std::move(payload);
     } else if (auto args = message.find("args"); args != message.end()) {
+        // No command or service reads deeper than the JSON reader does; a copy of such a value would
+        // recurse once per level.
+        if (corvela::json::nests_deeper_than_limit(*args))
+            return fail(fmt::format("Command {} refused: its arguments are nested deeper than {} levels",
+                                    request.command, corvela::json::max_depth));
         request.payload = std::move(*args);
     }
     if (auto headers = message.find("headers"); headers != message.end() && headers->is_object()) {

@@ -17,6 +17,7 @@ std::string ipc_internals_script(std::string_view key);
 
 // A posted call: {"key": ..., "cmd": ..., "args": <json>} or {..., "bytes": [..]}, with "headers": {name: value}.
 // A call without `key` is refused before anything of it is used but its command name.
+// Arguments nested deeper than the JSON reader's limit are refused, so nothing downstream recurses on them.
 Result<IpcRequest> parse_ipc_message(std::string_view text, const IpcKey& key);
 
 // The reply text the internals turn into a resolved or rejected promise.

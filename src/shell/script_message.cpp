@@ -2,11 +2,15 @@
 
 #include <webkit2/webkit2.h>
 
+#include <exception>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/ipc_bridge.hpp"
 #include "shell/ipc_router.hpp"
 #include "shell/uri_scheme.hpp"
+#include "support/diag.hpp"
 
 namespace corvela::shell {
 
@@ -18,34 +22,71 @@ struct MessageContext {
     const IpcKey* key;
 };
 
+// The call's one answer, shared by the handler and the responder it routes: a responder dropped while an
+// exception unwinds leaves the answer to the handler's catch, and one never given is the drop's error.
+class Reply {
+public:
+    explicit Reply(Responder::Sink sink) : sink_(std::move(sink)) {}
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    ~Reply() { (*this)(fail(std::string(dropped_call))); }
+    void operator()(IpcAnswer answer) {
+        if (auto sink = std::exchange(sink_, nullptr)) sink(std::move(answer));
+    }
+
+private:
+    Responder::Sink sink_;
+};
+
+void answer_with_exception(Reply& reply, std::string_view command, std::string what) {
+    diag::err("❌ Command{}{} ended in an exception: {}", command.empty() ? "" : " ", command, what);
+    reply(fail(std::move(what)));
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     auto* context = static_cast<MessageContext*>(data);
     JSCContext* js = jsc_value_get_context(value);
     g_object_ref(js);
     webkit_script_message_reply_ref(reply);
-    Responder respond([js, reply](IpcAnswer answer) {
+    auto sink = [js, reply](IpcAnswer answer) {
         const std::string text = encode_ipc_answer(answer);
         JSCValue* result = jsc_value_new_string(js, text.c_str());
         webkit_script_message_reply_return_value(reply, result);
         g_object_unref(result);
         webkit_script_message_reply_unref(reply);
         g_object_unref(js);
-    });
+    };
 
     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-    auto request = parse_ipc_message(text != nullptr ? text : "", *context->key);
+    const std::string message = text != nullptr ? text : "";
     g_free(text);
-    if (!request) {
-        respond.error(request.error());
-        return TRUE;
-    }
     const App::Window& window = *context->window;
-    const CallOrigin origin{window.label, is_app_origin(window.committed_uri)};
-    context->router->route(*request, origin, std::move(respond));
+    answer_script_message(message, *context->key, CallOrigin{window.label, is_app_origin(window.committed_uri)},
+                          *context->router, std::move(sink));
     return TRUE;
 }
 
 }  // namespace
+
+void answer_script_message(std::string_view text, const IpcKey& key, const CallOrigin& origin, const IpcRouter& router,
+                           Responder::Sink sink) {
+    auto reply = std::make_shared<Reply>(std::move(sink));
+    const int unwinding = std::uncaught_exceptions();
+    Responder respond([reply, unwinding](IpcAnswer answer) {
+        if (std::uncaught_exceptions() == unwinding) (*reply)(std::move(answer));
+    });
+    std::string command;
+    try {
+        auto request = parse_ipc_message(text, key);
+        if (!request) return respond.error(request.error());
+        command = request->command;
+        router.route(*request, origin, std::move(respond));
+    } catch (const std::exception& error) {
+        answer_with_exception(*reply, command, error.what());
+    } catch (...) {
+        answer_with_exception(*reply, command, "unknown exception");
+    }
+}
 
 Status receive_script_messages(WebKitUserContentManager* content, const App::Window& window, const IpcRouter& router,
                                const IpcKey& key) {

@@ -12,9 +12,6 @@ namespace corvela::json {
 
 namespace {
 
-// Deeper nesting than this is refused, so that no reader and no destructor recurses without bound.
-constexpr std::size_t max_depth = 128;
-
 // The library opens its texts with a tag of its own, "[json.exception.out_of_range.406] ", that is not ours
 // to show.
 std::string_view without_library_tag(std::string_view what) {
@@ -200,6 +197,19 @@ Status read_integer(const Value& value, T& out) {
 }
 
 }  // namespace
+
+bool nests_deeper_than_limit(const nlohmann::json& value) {
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        const auto [container, depth] = pending.back();
+        pending.pop_back();
+        if (!container->is_structured()) continue;
+        if (depth > max_depth) return true;
+        for (const auto& child : *container)
+            if (child.is_structured()) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
 
 Result<Document> Document::parse(std::string_view text) {
     std::string owned(text);

@@ -17,6 +17,13 @@ namespace corvela::json {
 
 enum class Kind { null, boolean, integer, unsigned_integer, real, string, array, object };
 
+// Deeper nesting than this is refused, so that no reader, copy or destructor recurses without bound.
+inline constexpr std::size_t max_depth = 128;
+
+// Whether arrays and objects in `value` nest deeper than max_depth (the value itself is level one).
+// Looks no further than that level, so any depth is measured in bounded time and stack.
+bool nests_deeper_than_limit(const nlohmann::json& value);
+
 struct Member;
 
 // One value read from text. Objects keep every member in text order, repeated keys included.

@@ -283,7 +283,8 @@ TEST(MoveLegacyTemplates, Failures) {
         auto printed = capture_output([&] { moved = move_legacy_templates(db); });
         EXPECT_EQ(error_of(moved), c.error);
         EXPECT_TRUE(table_exists(db, "filament_templates"));
-        if (table_exists(db, "filament_variants")) EXPECT_EQ(variants(db).size(), c.variants_left);
+        ASSERT_TRUE(table_exists(db, "filament_variants"));
+        EXPECT_EQ(variants(db).size(), c.variants_left);
     }
 }
 

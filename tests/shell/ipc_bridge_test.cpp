@@ -1,8 +1,13 @@
 #include "shell/ipc_bridge.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include "shell/dialog_service.hpp"
+#include "shell/fs_service.hpp"
+#include "shell_fixture.hpp"
 
 namespace corvela::shell {
 namespace {
@@ -69,16 +74,47 @@ TEST(IpcBridge, CallsWithoutTheRunsKeyAreRefusedBeforeTheirArgumentsAreRead) {
     EXPECT_FALSE(parse_ipc_message(R"({"cmd":"get_spools","key":""})", IpcKey("")));
 }
 
-// Any page can post; arguments nested a million deep must neither overflow the stack when refused nor
-// when taken.
-TEST(IpcBridge, DeeplyNestedArgumentsDoNotOverflowTheStack) {
-    const std::string nested = std::string(1'000'000, '[') + std::string(1'000'000, ']');
-    auto refused = parse_ipc_message(R"({"cmd":"get_spools","args":)" + nested + "}", run_key);
+// Any page can post; arguments nested a million deep must neither overflow the stack when refused for want
+// of the key, nor in any command or service that would read them.
+class DeepNesting : public testing::PostedCalls {
+protected:
+    void SetUp() override {
+        PostedCalls::SetUp();
+        services.push_back(std::make_unique<FsService>());
+        services.push_back(std::make_unique<DialogService>());
+        grant({"fs|exists", "dialog|message"});
+        own = [](std::string_view, const IpcPayload&) -> std::optional<Result<std::string>> {
+            return Result<std::string>("[]");
+        };
+    }
+};
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST_F(DeepNesting, ArgumentsDeeperThanTheReadersLimitAreRefusedBeforeAnyCommandOrServiceReadsThem) {
+    const std::string deep = nested(1'000'000);
+    auto refused = parse_ipc_message(R"({"cmd":"get_spools","args":)" + deep + "}", run_key);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "Command get_spools refused: the call does not come from the application's own page");
-    auto taken = parse(R"({"cmd":"get_spools","args":)" + nested + "}");
-    ASSERT_TRUE(taken) << taken.error();
-    EXPECT_TRUE(std::get<json>(taken->payload).is_array());
+
+    const struct {
+        const char* command;
+        std::string args;
+    } cases[] = {
+        {"get_spools", deep},
+        {"plugin:fs|exists", R"({"path":"settings.json","options":)" + deep + "}"},
+        {"plugin:dialog|message", R"({"message":"x","kind":)" + deep + "}"},
+        {"get_spools", "{\"a\":" + nested(128) + "}"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(answer(c.command, c.args),
+                  fmt::format("<Command {} refused: its arguments are nested deeper than 128 levels>", c.command));
+    }
+
+    // At the limit a call is taken, and the service reads it as it reads any other value.
+    EXPECT_EQ(answer("get_spools", nested(128)), "[]");
+    EXPECT_EQ(answer("plugin:fs|exists", R"({"path":"x","options":)" + nested(127) + "}"),
+              "<invalid options: expected an object>");
 }
 
 TEST(IpcKey, IsFreshForEveryRunAndMatchesOnlyItself) {

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "shell/fs_scope.hpp"
+#include "shell/ipc_router.hpp"
 #include "shell/paths.hpp"
+#include "shell/script_message.hpp"
 #include "shell/service.hpp"
 
 namespace corvela::shell::testing {
@@ -66,6 +68,41 @@ struct Answer {
     }
     std::string json() const { return value && *value ? std::get<std::string>(**value) : "<" + error() + ">"; }
     std::string error() const { return value && !*value ? value->error() : std::string(); }
+};
+
+// The path of a posted call from window main of the application's own page: parsed, routed to `own` or to
+// the services as far as `permissions` grant, answered. Collects every answer the call gets.
+class PostedCalls : public TempHome {
+protected:
+    void SetUp() override {
+        TempHome::SetUp();
+        host.emplace(*paths);
+    }
+
+    void grant(std::initializer_list<const char*> commands) {
+        for (const char* command : commands) permissions.grants.push_back({command, WindowPattern{"main"}, true});
+    }
+    std::vector<IpcAnswer> post(std::string_view command, std::string_view args) {
+        IpcRouter router(permissions, services, own, *host);
+        std::vector<IpcAnswer> answers;
+        const std::string text = "{\"key\":\"" + key.text() + "\",\"cmd\":\"" + std::string(command) + "\",\"args\":" +
+                                 std::string(args) + "}";
+        answer_script_message(text, key, {"main", true}, router, [&](IpcAnswer a) { answers.push_back(std::move(a)); });
+        return answers;
+    }
+    // The one answer as JSON text, or the error in angle brackets.
+    std::string answer(std::string_view command, std::string_view args) {
+        const auto answers = post(command, args);
+        EXPECT_EQ(answers.size(), 1u) << command;
+        if (answers.size() != 1) return "<" + std::to_string(answers.size()) + " answers>";
+        return answers[0] ? std::get<std::string>(*answers[0]) : "<" + answers[0].error() + ">";
+    }
+
+    IpcKey key{std::string(64, 'b')};
+    Permissions permissions;
+    std::vector<std::unique_ptr<Service>> services;
+    OwnCommands own;
+    std::optional<FakeHost> host;
 };
 
 }  // namespace corvela::shell::testing
