@@ -190,6 +190,30 @@ test("the form saved as a template is listed by the picker and deleted only afte
   assert.equal(await browser.$(".template-empty").getText(), "Keine Vorlagen gefunden.");
 });
 
+test("a shipped template saved unchanged as a template becomes the user's own beside the shipped colour", async () => {
+  await closeDialog();
+  await openNewSpoolDialog();
+  await button("Vorlage auswählen").click();
+  await picker().waitForDisplayed();
+  await browser.$(".template-search").setValue("lavastrom");
+  await waitFor(async () => (await browser.$$(".template-item").length) === 1, { what: "one match for the search" });
+  await pickerItem("Lava Flow (Lavastrom)").click();
+  await waitGone(picker, "the picker to close");
+  await button("Als Vorlage speichern").click();
+  await answerDialog("Erfolg");
+
+  const lavaFlow = (await answer("get_custom_templates")).filter((t) => t.color_name_en === "Lava Flow");
+  assert.deepEqual(lavaFlow.map((t) => t.is_system).sort(), [false, true], "the user's template beside the shipped one");
+  const own = lavaFlow.find((t) => !t.is_system);
+  const shipped = lavaFlow.find((t) => t.is_system);
+  assert.deepEqual([own.manufacturer, own.name, own.material, own.color], [shipped.manufacturer, shipped.name, shipped.material, shipped.color]);
+
+  await answer("delete_custom_template", { id: own.id });
+  assert.deepEqual(await customTemplates(), []);
+  assert.ok((await answer("get_custom_templates")).some((t) => t.id === shipped.id), "the shipped colour stays");
+  await closeDialog();
+});
+
 // Leaves a dialog that an earlier test left open, the picker first.
 async function closeDialog() {
   if (await picker().isExisting()) {
