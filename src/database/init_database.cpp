@@ -82,9 +82,9 @@ Status exec_or(sqlite::Connection& db, std::string_view sql, std::string_view fa
     return {};
 }
 
-// The ALTERs of a group up to its fill, run as one transaction: the fill copies older names into columns
-// just added, so a group cut short must add none of them, or the next start would never fill them.
-// (At every start the fills would also fill names the user left empty on purpose.)
+// A group's ALTERs and its fill commit together. A fill runs only in the start that adds its columns (at
+// every start it would also fill names the user left empty), so columns added without their fill would
+// stay without names for good.
 void add_name_columns(sqlite::Connection& db, std::span<const SchemaStatement> group) {
     (void)sqlite::in_transaction(db, [&]() -> Status {
         bool names_added = false;
