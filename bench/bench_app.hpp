@@ -28,6 +28,11 @@ public:
     Result<std::filesystem::path> app_data_dir() const override { return root_ / "Corvela"; }
     void show_warning(const std::string&, const std::string&) const override {}
     std::filesystem::path db_file() const { return root_ / "Corvela" / "corvela.db"; }
+    // Empties the data folder, as before a first start.
+    void reset() const {
+        std::error_code ec;
+        std::filesystem::remove_all(root_ / "Corvela", ec);
+    }
 
 private:
     std::filesystem::path root_;

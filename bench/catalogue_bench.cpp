@@ -1,69 +1,21 @@
 // Start-up cost of the catalogue: the first start that fills it, and the start that only compares digests.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
-#include "database/app_handle.hpp"
+#include "bench_app.hpp"
 #include "database/init_database.hpp"
-#include "database/seeds.hpp"
 #include "database/legacy_layouts.hpp"
+#include "database/seeds.hpp"
 #include "database/sqlite.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace corvela;
-
-class BenchApp : public database::AppHandle {
-public:
-    BenchApp() {
-        std::string pattern = (fs::temp_directory_path() / "corvela-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern;
-    }
-    ~BenchApp() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    Result<fs::path> app_local_data_dir() const override { return root_ / "Corvela"; }
-    Result<fs::path> app_data_dir() const override { return root_ / "Corvela"; }
-    void show_warning(const std::string&, const std::string&) const override {}
-    void reset() const {
-        std::error_code ec;
-        fs::remove_all(root_ / "Corvela", ec);
-    }
-    fs::path db_file() const { return root_ / "Corvela" / "corvela.db"; }
-
-private:
-    fs::path root_;
-};
-
-// The start prints its progress; the benchmark's own report must stay readable.
-class Silenced {
-public:
-    Silenced() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~Silenced() {
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-    }
-
-private:
-    int saved_;
-};
+using bench::BenchApp;
+using bench::quietly;
 
 void start(benchmark::State& state, const BenchApp& app) {
     if (auto done = database::init_database(app); !done) state.SkipWithError(done.error().c_str());
@@ -71,21 +23,23 @@ void start(benchmark::State& state, const BenchApp& app) {
 
 void BM_FirstStartOnEmptyFolder(benchmark::State& state) {
     BenchApp app;
-    Silenced quiet;
-    for (auto _ : state) {
-        state.PauseTiming();
-        app.reset();
-        state.ResumeTiming();
-        start(state, app);
-    }
+    quietly([&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            app.reset();
+            state.ResumeTiming();
+            start(state, app);
+        }
+    });
 }
 BENCHMARK(BM_FirstStartOnEmptyFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartWithUnchangedBundle(benchmark::State& state) {
     BenchApp app;
-    Silenced quiet;
-    start(state, app);
-    for (auto _ : state) start(state, app);
+    quietly([&] {
+        start(state, app);
+        for (auto _ : state) start(state, app);
+    });
 }
 BENCHMARK(BM_StartWithUnchangedBundle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -104,13 +58,14 @@ void write_legacy_file(const BenchApp& app) {
 
 void BM_FirstStartOn600LegacyTemplates(benchmark::State& state) {
     BenchApp app;
-    Silenced quiet;
-    for (auto _ : state) {
-        state.PauseTiming();
-        write_legacy_file(app);
-        state.ResumeTiming();
-        start(state, app);
-    }
+    quietly([&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            write_legacy_file(app);
+            state.ResumeTiming();
+            start(state, app);
+        }
+    });
 }
 BENCHMARK(BM_FirstStartOn600LegacyTemplates)->Unit(benchmark::kMillisecond)->UseRealTime();
 
