@@ -205,6 +205,17 @@ std::vector<std::string> rows_of(sqlite3* db, const std::string& sql) {
     return rows;
 }
 
+// The tables to compare row by row: all but the index and the engine's tables behind it.
+std::vector<std::string> table_names(sqlite3* db) {
+    std::vector<std::string> names;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'filament_search%'", -1,
+                       &statement, nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) names.push_back(column_text(statement, 0));
+    sqlite3_finalize(statement);
+    return names;
+}
+
 // What the file holds, as sorted lines: its schema, version and integrity, and every row of every table.
 // The index is compared by its entries, not by the engine's tables behind it; an empty filament_templates
 // is left out, since every start after the first makes it again.
@@ -221,9 +232,7 @@ std::vector<std::string> contents(const fs::path& file) {
     };
     add("integrity", rows_of(db, "PRAGMA integrity_check"));
     add("version", rows_of(db, "PRAGMA user_version"));
-    for (const std::string& table : rows_of(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                                 "'filament_search_%' AND name NOT IN ('filament_search')")) {
-        const std::string name = table.substr(table.find('=') + 1, table.size() - table.find('=') - 2);
+    for (const std::string& name : table_names(db)) {
         auto rows = rows_of(db, "SELECT * FROM \"" + name + "\"");
         if (name == "filament_templates" && rows.empty()) continue;
         add("schema", rows_of(db, "SELECT sql FROM sqlite_master WHERE tbl_name = '" + name + "'"));
