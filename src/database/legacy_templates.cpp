@@ -1,6 +1,12 @@
 #include "database/legacy_templates.hpp"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
 
 #include "database/keys.hpp"
 #include "support/diag.hpp"
@@ -10,10 +16,9 @@ namespace corvela::database {
 namespace {
 
 // A legacy name "Product (Colour)" names its product without the brackets; the products, the variant
-// query and the product key all cut the name the same way.
-constexpr std::string_view move_products_sql =
-    "INSERT INTO filament_products (manufacturer, product_name, material, diameter, product_seed_key, "
-    "default_empty_weight, default_initial_weight, is_system, deprecated, version, sync_hash)\n"
+// query and the product key all cut the name the same way. A flag or version that the variant read would
+// refuse is written as its column's default here too, so product and variants agree.
+constexpr std::string_view legacy_products_sql =
     "SELECT DISTINCT\n"
     "    manufacturer,\n"
     "    CASE\n"
@@ -29,12 +34,22 @@ constexpr std::string_view move_products_sql =
     "    END || '|' || material || '|' || diameter as product_seed_key,\n"
     "    empty_weight,\n"
     "    initial_weight,\n"
-    "    is_system,\n"
-    "    deprecated,\n"
-    "    version,\n"
-    "    NULL\n"
+    "    CASE WHEN typeof(is_system) = 'integer' THEN is_system ELSE 0 END,\n"
+    "    CASE WHEN typeof(deprecated) = 'integer' THEN deprecated ELSE 0 END,\n"
+    "    CASE WHEN typeof(version) = 'integer' THEN version ELSE 1 END\n"
     "FROM filament_templates\n"
     "GROUP BY manufacturer, product_name, material, diameter";
+
+// The id is NULL, which lets the engine choose it, unless the product is keyed by it.
+constexpr std::string_view insert_product_sql =
+    "INSERT INTO filament_products (id, manufacturer, product_name, material, diameter, product_seed_key, "
+    "default_empty_weight, default_initial_weight, is_system, deprecated, version, sync_hash)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, NULL)";
+constexpr std::string_view count_product_keys_sql = "SELECT COUNT(*) FROM filament_products WHERE product_seed_key = ?1";
+// The id the engine would give the next product: one above the greatest it ever gave.
+constexpr std::string_view next_product_id_sql =
+    "SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'filament_products'), 0), "
+    "COALESCE((SELECT MAX(id) FROM filament_products), 0)) + 1";
 
 constexpr std::string_view legacy_variants_sql =
     "SELECT t.id, t.name, t.color_name_en, t.color_name_de, t.color, t.product_code, t.price, t.is_system, "
@@ -61,12 +76,19 @@ constexpr std::string_view insert_variant_sql =
     "deprecated, version, sync_hash)\n"
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULL, NULL, ?9, ?10, ?11, ?12, ?13, NULL)";
 
-constexpr std::string_view rename_legacy_table_sql = "ALTER TABLE filament_templates RENAME TO filament_templates_old";
+constexpr std::string_view old_table_name = "filament_templates_old";
+constexpr std::string_view count_names_sql = "SELECT COUNT(*) FROM sqlite_master WHERE name = ?1 COLLATE NOCASE";
 
 constexpr std::string_view backfill_products_sql =
     "UPDATE filament_products\n"
     "SET product_seed_key = manufacturer || '|' || product_name || '|' || material || '|' || diameter\n"
     "WHERE product_seed_key IS NULL";
+
+// Products of another product's key, after the back-fill: all but the first of each key.
+constexpr std::string_view later_key_holders_sql =
+    "SELECT id, product_seed_key FROM filament_products p WHERE EXISTS (SELECT 1 FROM filament_products o "
+    "WHERE o.product_seed_key = p.product_seed_key AND o.id < p.id) ORDER BY id";
+constexpr std::string_view set_product_seed_key_sql = "UPDATE filament_products SET product_seed_key = ?1 WHERE id = ?2";
 
 constexpr std::string_view unkeyed_variants_sql =
     "SELECT id, product_id, product_code, color_name_en, color_hex FROM filament_variants WHERE variant_seed_key IS NULL";
@@ -89,30 +111,97 @@ struct LegacyTemplateRow {
     std::int64_t product_id = 0;
 };
 
-// A column added to an older table holds NULL in the rows it had (the colour of the earliest layout):
-// such a text reads as the empty text.
-Result<std::string> legacy_text(const sqlite::Statement& row, int column) {
-    return CORVELA_TRY(row.get<std::optional<std::string>>(column)).value_or(std::string());
+// The fields of a legacy row, by column of the variant query, as its warnings name them.
+constexpr std::string_view legacy_columns[] = {
+    "id", "name", "color_name_en", "color_name_de", "color", "product_code",
+    "price", "is_system", "is_customized", "deprecated", "version", "product_id",
+};
+
+// "19,99" or "19.99": a number with a comma or a point as its decimal mark; any other text is none.
+std::optional<double> decimal_number(std::string_view text) {
+    std::string number(unicode::trim(text));
+    if (std::ranges::count(number, ',') + std::ranges::count(number, '.') > 1) return std::nullopt;
+    std::ranges::replace(number, ',', '.');
+    double value = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, error] = std::from_chars(number.data(), end, value, std::chars_format::fixed);
+    if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
+// Reads the columns of a legacy row. A value that the strict read refuses (a NULL flag, a price typed as
+// text) reads as its column's default and is noted: one odd row must not hold the whole catalogue back at
+// every start. NULL in a text column is how a column added to an older table reads in its earlier rows
+// (the colour of the earliest layout): the empty text, and no repair.
+class LegacyRowReader {
+public:
+    explicit LegacyRowReader(const sqlite::Statement& row) : row_(row) {}
+
+    std::string text(int column) {
+        if (auto read = row_.get<std::optional<std::string>>(column)) return std::move(*read).value_or(std::string());
+        note(column, "''");
+        return {};
+    }
+    std::optional<std::string> optional_text(int column) {
+        if (auto read = row_.get<std::optional<std::string>>(column)) return *std::move(read);
+        note(column, "NULL");
+        return std::nullopt;
+    }
+    std::int32_t integer(int column, std::int32_t fallback) {
+        if (auto read = row_.get<std::int32_t>(column)) return *read;
+        note(column, std::to_string(fallback));
+        return fallback;
+    }
+    std::optional<double> price(int column) {
+        if (auto read = row_.get<std::optional<double>>(column)) return *read;
+        const auto typed = row_.text_view(column);
+        const std::optional<double> parsed = typed ? decimal_number(*typed) : std::nullopt;
+        note(column, parsed ? shortest_decimal(*parsed) : "NULL");
+        return parsed;
+    }
+    const std::vector<std::string>& repairs() const { return repairs_; }
+
+private:
+    std::string stored(int column) const {
+        switch (row_.type(column)) {
+            case sqlite::ValueType::Null: return "NULL";
+            case sqlite::ValueType::Text: return fmt::format("'{}'", *row_.text_view(column));
+            case sqlite::ValueType::Integer: return std::to_string(*row_.get<std::int64_t>(column));
+            case sqlite::ValueType::Real: return shortest_decimal(*row_.get<double>(column));
+            case sqlite::ValueType::Blob: return "BLOB";
+        }
+        return "BLOB";
+    }
+    void note(int column, std::string_view read_as) {
+        repairs_.push_back(fmt::format("{} {} → {}", legacy_columns[column], stored(column), read_as));
+    }
+
+    const sqlite::Statement& row_;
+    std::vector<std::string> repairs_;
+};
+
 // Field by field: a return out of the middle of an aggregate initialiser would leak the fields before it.
+// Only the ids, which the engine itself keeps as integers, fail the read.
 Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
     LegacyTemplateRow read;
+    LegacyRowReader column(row);
     read.id = CORVELA_TRY(row.get<std::int64_t>(0));
-    read.name = CORVELA_TRY(legacy_text(row, 1));
-    read.color_name_en = CORVELA_TRY(legacy_text(row, 2));
-    read.color_name_de = CORVELA_TRY(legacy_text(row, 3));
+    read.name = column.text(1);
+    read.color_name_en = column.text(2);
+    read.color_name_de = column.text(3);
     // Rows of the earliest layouts name their colour only in the brackets of their name ("Silk (Red)").
     if (read.color_name_en.empty() && read.color_name_de.empty())
         read.color_name_en = read.color_name_de = legacy_variant_label(read.name, "");
-    read.color = CORVELA_TRY(legacy_text(row, 4));
-    read.product_code = CORVELA_TRY(row.get<std::optional<std::string>>(5));
-    read.price = CORVELA_TRY(row.get<std::optional<double>>(6));
-    read.is_system = CORVELA_TRY(row.get<std::int32_t>(7));
-    read.is_customized = CORVELA_TRY(row.get<std::int32_t>(8));
-    read.deprecated = CORVELA_TRY(row.get<std::int32_t>(9));
-    read.version = CORVELA_TRY(row.get<std::int32_t>(10));
+    read.color = column.text(4);
+    read.product_code = column.optional_text(5);
+    read.price = column.price(6);
+    read.is_system = column.integer(7, 0);
+    read.is_customized = column.integer(8, 0);
+    read.deprecated = column.integer(9, 0);
+    read.version = column.integer(10, 1);
     read.product_id = CORVELA_TRY(row.get<std::int64_t>(11));
+    if (!column.repairs().empty())
+        diag::err("⚠️  Legacy template id={} moved with repaired values: {}", read.id, fmt::join(column.repairs(), ", "));
     return read;
 }
 
@@ -159,7 +248,58 @@ Status set_variant_seed_key(sqlite::Connection& connection, const std::string& s
     return update.run();
 }
 
+// Texts joined with "|" and diameters as the engine writes them (1.7500000000000002 as 1.75) can give two
+// products one key.
+Status move_products(sqlite::Connection& connection) {
+    auto groups = CORVELA_TRY(connection.prepare(legacy_products_sql));
+    auto insert = CORVELA_TRY(connection.prepare(insert_product_sql));
+    while (CORVELA_TRY(groups.step())) {
+        std::string key = CORVELA_TRY(groups.get<std::string>(4));
+        std::optional<std::int64_t> id;
+        if (sqlite::count_or_zero(connection, count_product_keys_sql, key) > 0) {
+            id = CORVELA_TRY(sqlite::read_value<std::int64_t>(connection, next_product_id_sql));
+            key = product_key_with_id(key, *id);
+        }
+        insert.reset();
+        CORVELA_CHECK(insert.bind(1, id));
+        for (int column : {0, 1, 2, 3}) CORVELA_CHECK(insert.bind_column(column + 2, groups, column));
+        CORVELA_CHECK(insert.bind(6, key));
+        for (int column : {5, 6, 7, 8, 9}) CORVELA_CHECK(insert.bind_column(column + 2, groups, column));
+        CORVELA_CHECK(insert.run());
+    }
+    return {};
+}
+
+// The same holds for the keys the back-fill builds; the unique index over them comes next.
+Status key_products_apart(sqlite::Connection& connection) {
+    std::vector<std::pair<std::int64_t, std::string>> later;
+    auto holders = CORVELA_TRY(connection.prepare(later_key_holders_sql));
+    while (CORVELA_TRY(holders.step()))
+        later.emplace_back(CORVELA_TRY(holders.get<std::int64_t>(0)), CORVELA_TRY(holders.get<std::string>(1)));
+    auto update = CORVELA_TRY(connection.prepare(set_product_seed_key_sql));
+    for (const auto& [id, key] : later) {
+        update.reset();
+        CORVELA_CHECK(update.bind_all(product_key_with_id(key, id), id));
+        CORVELA_CHECK(update.run());
+    }
+    return {};
+}
+
+// An earlier table of the old name stays as it is; the legacy rows go under the next free name instead.
+Result<std::string> free_old_table_name(sqlite::Connection& connection) {
+    std::string name(old_table_name);
+    for (int n = 2; CORVELA_TRY(sqlite::read_value<std::int64_t>(connection, count_names_sql, name)) > 0; ++n)
+        name = fmt::format("{}_{}", old_table_name, n);
+    return name;
+}
+
 }  // namespace
+
+std::string product_key_with_id(std::string_view key, std::int64_t id) {
+    std::string new_key = fmt::format("{}-{}", key, id);
+    diag::err("⚠️  Product seed_key migration collision: '{}' → '{}'", key, new_key);
+    return new_key;
+}
 
 std::string legacy_variant_key(const std::optional<std::string>& product_code, std::string_view color_name_en,
                                std::string_view color) {
@@ -180,14 +320,15 @@ std::string legacy_variant_label(std::string_view name, std::string_view color_n
 }
 
 Status move_legacy_templates(sqlite::Connection& connection) {
-    CORVELA_CHECK(with_prefix(connection.exec(move_products_sql), "Migrate products failed: "));
+    CORVELA_CHECK(with_prefix(move_products(connection), "Migrate products failed: "));
     auto variants = CORVELA_TRY(with_prefix(connection.prepare(legacy_variants_sql), "Prepare variant query failed: "));
-    // Each variant is written as its row is read, so a row that fails leaves those before it in place.
     while (CORVELA_TRY(with_prefix(variants.step(), "Row parse failed: "))) {
         const LegacyTemplateRow row = CORVELA_TRY(with_prefix(read_legacy_row(variants), "Row parse failed: "));
         CORVELA_CHECK(move_variant(connection, row));
     }
-    return with_prefix(connection.exec(rename_legacy_table_sql), "Rename old table failed: ");
+    const std::string old_name = CORVELA_TRY(with_prefix(free_old_table_name(connection), "Rename old table failed: "));
+    return with_prefix(connection.exec(fmt::format("ALTER TABLE filament_templates RENAME TO {}", old_name)),
+                       "Rename old table failed: ");
 }
 
 std::vector<UnkeyedVariantRow> read_unkeyed_variant_rows(sqlite::Statement& statement) {
@@ -206,6 +347,7 @@ std::vector<UnkeyedVariantRow> read_unkeyed_variant_rows(sqlite::Statement& stat
 
 Status backfill_seed_keys(sqlite::Connection& connection) {
     CORVELA_CHECK(with_prefix(connection.exec(backfill_products_sql), "Backfill product_seed_key failed: "));
+    CORVELA_CHECK(with_prefix(key_products_apart(connection), "Backfill product_seed_key failed: "));
     auto query = CORVELA_TRY(with_prefix(connection.prepare(unkeyed_variants_sql), "Query variants failed: "));
     const std::vector<UnkeyedVariantRow> rows = read_unkeyed_variant_rows(query);
     for (const UnkeyedVariantRow& row : rows) {

@@ -13,11 +13,16 @@
 namespace corvela::database {
 
 // Moves every row of filament_templates into filament_products and filament_variants, then renames the
-// table to filament_templates_old. Key collisions are warned about on standard error.
+// table to filament_templates_old (or, where that name is taken, the first free filament_templates_old_N).
+// Key collisions and values read as their column's default are warned about on standard error.
 Status move_legacy_templates(sqlite::Connection& connection);
 
 // Fills product_seed_key and variant_seed_key where they are NULL.
 Status backfill_seed_keys(sqlite::Connection& connection);
+
+// A product key that another product holds: the key followed by "-" and the product's own id. The change
+// is warned about on standard error.
+std::string product_key_with_id(std::string_view key, std::int64_t id);
 
 // A variant of the catalogue that has no variant_seed_key yet.
 struct UnkeyedVariantRow {

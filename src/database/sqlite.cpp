@@ -134,6 +134,11 @@ Status Statement::bind(int index, std::nullopt_t) {
     return {};
 }
 
+Status Statement::bind_column(int index, const Statement& row, int column) {
+    if (sqlite3_bind_value(stmt_, index, sqlite3_column_value(row.stmt_, column)) != SQLITE_OK) return fail(error_message());
+    return {};
+}
+
 Result<bool> Statement::step() {
     switch (sqlite3_step(stmt_)) {
         case SQLITE_ROW: return true;

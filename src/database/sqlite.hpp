@@ -82,6 +82,8 @@ public:
     Status bind(int index, const std::optional<T>& value) {
         return value ? bind(index, *value) : bind(index, std::nullopt);
     }
+    // A column of another statement's current row as it is stored: its value and its storage class.
+    Status bind_column(int index, const Statement& row, int column);
     // Binds the values to ?1, ?2, ... in order; the first failure is the answer.
     template <typename... Values>
     Status bind_all(const Values&... values) {

@@ -11,6 +11,7 @@
 
 #include "database/colors.hpp"
 #include "database/keys.hpp"
+#include "database/legacy_templates.hpp"
 #include "database/schema.hpp"
 #include "database/search_index.hpp"
 #include "support/diag.hpp"
@@ -95,10 +96,8 @@ Result<std::int64_t> sync_product(sqlite::Connection& db, const TemplateData& f)
         if (found) {
             std::string new_key = seed_key;
             if (sqlite::count_or_zero(db, "SELECT COUNT(*) FROM filament_products WHERE product_seed_key = ?1 AND id != ?2",
-                                      seed_key, found->id) > 0) {
-                new_key = fmt::format("{}-{}", seed_key, found->id);
-                diag::err("⚠️  Product seed_key migration collision: '{}' → '{}'", seed_key, new_key);
-            }
+                                      seed_key, found->id) > 0)
+                new_key = product_key_with_id(seed_key, found->id);
             CORVELA_CHECK(execute(db, "UPDATE filament_products SET product_seed_key = ?1 WHERE id = ?2", new_key,
                                   found->id));
         }

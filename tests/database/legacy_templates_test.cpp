@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "database/init_database.hpp"
 #include "database/keys.hpp"
 #include "database/legacy_layouts.hpp"
@@ -261,10 +264,6 @@ TEST(MoveLegacyTemplates, Failures) {
         std::size_t variants_left;  // what was written before the failure stays
     };
     const Case cases[] = {
-        {"a required column is NULL", "UPDATE filament_templates SET version = NULL WHERE id = 2",
-         "Row parse failed: Invalid column type Null at index: 10, name: version", 1},
-        {"the old name is taken", "CREATE TABLE filament_templates_old (id INTEGER)",
-         "Rename old table failed: there is already another table or index with this name: filament_templates_old", 2},
         {"the products cannot be written", "DROP TABLE filament_products",
          "Migrate products failed: no such table: filament_products", 0},
         {"the variant query cannot be prepared", "ALTER TABLE filament_templates DROP COLUMN product_code",
@@ -559,39 +558,144 @@ TEST_F(LegacyCatalogueStart, NewFileMovesTheEmptyLegacyTableOnce) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_templates"), 0);
 }
 
-TEST_F(LegacyCatalogueStart, TakenOldNameEndsTheStart) {
-    fs::create_directories(app.local_dir());
-    {
-        auto db = v1_database(app.db_file(), {{"PLA Basic (Black)", "Black", "#000000"}});
-        ASSERT_TRUE(db.exec("CREATE TABLE filament_templates_old (id INTEGER)"));
-    }
-    Status initialised;
-    const auto printed = capture_output([&] { initialised = init_database(app); });
-    EXPECT_EQ(error_of(initialised),
-              "Rename old table failed: there is already another table or index with this name: filament_templates_old");
-    EXPECT_TRUE(std::ranges::find(printed.out, "✅ Migration v2 complete") == printed.out.end());
-    EXPECT_EQ(scalar("PRAGMA user_version"), 0);
+// Rows of files that earlier versions wrote with odd values, and products whose keys, built from texts joined
+// with "|" and diameters as the engine writes them, come out alike. None may keep the catalogue from arriving.
+struct OddFile {
+    const char* name;
+    std::string sql;
+    Lines err;       // what the first start writes to standard error
+    Lines moved;     // the user's templates afterwards: product, colour, price, version, flags
+    Lines products;  // the user's products: name and key
+    friend void PrintTo(const OddFile& file, std::ostream* os) { *os << file.name; }
+};
+
+class OddLegacyFile : public LegacyCatalogueStart, public ::testing::WithParamInterface<OddFile> {};
+
+TEST_P(OddLegacyFile, FirstStartMovesEveryRowAndKeepsEveryProduct) {
+    prepare_file(GetParam().sql);
+    const auto first = start();
+    EXPECT_EQ(first.err, GetParam().err);
+    expect_synchronised_catalogue();
+    EXPECT_EQ(texts("SELECT p.product_name || '/' || v.variant_label || '/' || quote(v.price) || '/' || v.version || "
+                    "'/' || v.is_system || v.is_customized || v.deprecated FROM filament_variants v "
+                    "JOIN filament_products p ON p.id = v.product_id WHERE p.manufacturer != 'Bambu Lab' ORDER BY p.id, v.id"),
+              GetParam().moved);
+    EXPECT_EQ(texts("SELECT product_name || '/' || product_seed_key FROM filament_products "
+                    "WHERE manufacturer != 'Bambu Lab' ORDER BY id"),
+              GetParam().products);
+    // The user's templates are there for the dialog.
+    const auto listed = nlohmann::json::parse(app.invoke("get_custom_templates").value().value());
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const auto& t) { return t["is_system"] == false; }),
+              std::ssize(GetParam().moved));
+
+    const auto second = start();
+    EXPECT_TRUE(second.err.empty());
+    EXPECT_TRUE(std::ranges::find(second.out, "🔄 Migration v2: Creating Product + Variant tables...") == second.out.end());
 }
 
-// A move that fails on one row moves none: the next start, with the row mended, moves them all.
-TEST_F(LegacyCatalogueStart, FailedMoveLeavesEveryRowForTheNextStart) {
-    fs::create_directories(app.local_dir());
-    {
-        auto db = v1_database(app.db_file(), {{"Silk (Gold)", "Gold"}, {"Silk (Black)", "Black"}, {"Tough", "Grey"}});
-        ASSERT_TRUE(db.exec("UPDATE filament_templates SET version = NULL WHERE name = 'Silk (Black)'"));
-    }
-    Status initialised;
-    capture_output([&] { initialised = init_database(app); });
-    EXPECT_EQ(error_of(initialised), "Row parse failed: Invalid column type Null at index: 10, name: version");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name IN ('filament_products', 'filament_variants')"), 0);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM filament_templates"), 3);
+// Three templates of the layout before products and variants; each case makes one of them odd.
+std::string v1_file(std::string_view odd) {
+    return std::string(v1_templates_table) + ";\n" +
+           "INSERT INTO filament_templates (manufacturer, name, color_name, color, material, diameter, empty_weight, "
+           "initial_weight, price, product_code, is_system, color_name_en, color_name_de) VALUES "
+           "('Bambu Lab', 'PLA Basic (Jade White)', 'Jade White', '#FFFFFF', 'PLA Basic', 1.75, 250, 1000, NULL, NULL, "
+           "1, 'Jade White', 'Jade White'), "
+           "('Bambu Lab', 'PLA Basic (Black)', 'Black', '#000000', 'PLA Basic', 1.75, 250, 1000, NULL, '10101', 1, "
+           "'Black', 'Black'), "
+           "('Acme', 'Silk (Gold)', 'Gold', '#D4AF37', 'PLA', 1.75, 250, 1000, 19.5, NULL, 0, 'Gold', 'Gold');\n" +
+           std::string(odd);
+}
 
-    ASSERT_TRUE(sqlite::Connection::open(app.db_file())->exec("UPDATE filament_templates SET version = 1"));
+std::string v1_row(std::string_view manufacturer, std::string_view name, double diameter) {
+    return fmt::format("INSERT INTO filament_templates (manufacturer, name, color_name, color, material, diameter, "
+                       "empty_weight, initial_weight, color_name_en, color_name_de) VALUES ('{}', '{} (Red)', 'Red', "
+                       "'#FF0000', 'PLA', {:.17g}, 250, 1000, 'Red', 'Red');\n",
+                       manufacturer, name, diameter);
+}
+
+// The catalogue tables from before the seed keys, with the shipped Jade White and Black and two products of
+// the user's.
+std::string v2_file(std::string_view first_maker, std::string_view first_name, double first_diameter,
+                    std::string_view second_maker, std::string_view second_name, double second_diameter) {
+    return std::string(v2_catalogue_tables) + ";\n" +
+           fmt::format("INSERT INTO filament_products (manufacturer, product_name, material, diameter, "
+                       "default_empty_weight, default_initial_weight, is_system) VALUES "
+                       "('Bambu Lab', 'PLA Basic', 'PLA Basic', 1.75, 250, 1000, 1), "
+                       "('{}', '{}', 'PLA', {:.17g}, 250, 1000, 0), ('{}', '{}', 'PLA', {:.17g}, 250, 1000, 0);\n",
+                       first_maker, first_name, first_diameter, second_maker, second_name, second_diameter) +
+           "INSERT INTO filament_variants (product_id, variant_key, variant_label, color_name_en, color_name_de, "
+           "color_hex, product_code, is_system) VALUES "
+           "(1, 'jade-white', 'Jade White', 'Jade White', 'Jade-Weiß', '#FFFFFF', NULL, 1), "
+           "(1, '10101', 'Black', 'Black', 'Schwarz', '#000000', '10101', 1), "
+           "(2, 'red', 'Red', 'Red', 'Rot', '#FF0000', NULL, 0), (3, 'red', 'Red', 'Red', 'Rot', '#FF0000', NULL, 0);\n"
+           "PRAGMA user_version = 2";
+}
+
+const std::string gold = "Silk/Gold/19.5/1/000";
+const Lines silk{"Silk/Acme|Silk|PLA|1.75"};
+std::string repaired(std::string_view what) {
+    return fmt::format("⚠️  Legacy template id=3 moved with repaired values: {}", what);
+}
+std::string collision(std::string_view key, int id) {
+    return fmt::format("⚠️  Product seed_key migration collision: '{}' → '{}-{}'", key, key, id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddLegacyFile,
+    ::testing::Values(
+        OddFile{"PriceWithACommaAsDecimalMark", v1_file("UPDATE filament_templates SET price = '19,99' WHERE id = 3"),
+                {repaired("price '19,99' → 19.99")}, {"Silk/Gold/19.99/1/000"}, silk},
+        OddFile{"PriceThatIsNoNumber", v1_file("UPDATE filament_templates SET price = '19,99 €' WHERE id = 3"),
+                {repaired("price '19,99 €' → NULL")}, {"Silk/Gold/NULL/1/000"}, silk},
+        OddFile{"NullVersion", v1_file("UPDATE filament_templates SET version = NULL WHERE id = 3"),
+                {repaired("version NULL → 1")}, {gold}, silk},
+        OddFile{"NullDeprecated", v1_file("UPDATE filament_templates SET deprecated = NULL WHERE id = 3"),
+                {repaired("deprecated NULL → 0")}, {gold}, silk},
+        OddFile{"FlagsAndVersionThatAreNoIntegers",
+                v1_file("UPDATE filament_templates SET is_system = 'no', is_customized = 'yes', deprecated = 0.5, "
+                        "version = 'v2' WHERE id = 3"),
+                {repaired("is_system 'no' → 0, is_customized 'yes' → 0, deprecated 0.5 → 0, version 'v2' → 1")},
+                {gold},
+                silk},
+        OddFile{"NullIsCustomizedReadsAsNotCustomised",
+                v1_file("UPDATE filament_templates SET is_customized = NULL WHERE id = 3"), {}, {gold}, silk},
+        OddFile{"OldNameTakenByATableOfItsOwn",
+                v1_file("CREATE TABLE filament_templates_old (id INTEGER, note TEXT);\n"
+                        "INSERT INTO filament_templates_old VALUES (7, 'kept')"),
+                {},
+                {gold},
+                silk},
+        OddFile{"BarsInsideNames", v1_file(v1_row("Fil|X", "Pro", 1.75) + v1_row("Fil", "X|Pro", 1.75)),
+                {collision("Fil|X|Pro|PLA|1.75", 4)},
+                {gold, "X|Pro/Red/NULL/1/000", "Pro/Red/NULL/1/000"},
+                {"Silk/Acme|Silk|PLA|1.75", "X|Pro/Fil|X|Pro|PLA|1.75", "Pro/Fil|X|Pro|PLA|1.75-4"}},
+        OddFile{"DiametersTheEngineWritesAlike",
+                v1_file(v1_row("Acme", "Silk", 1.75) + v1_row("Acme", "Silk", 1.7500000000000002)),
+                {collision("Acme|Silk|PLA|1.75", 2)},
+                {gold, "Silk/Red/NULL/1/000", "Silk/Red/NULL/1/000"},
+                {"Silk/Acme|Silk|PLA|1.75", "Silk/Acme|Silk|PLA|1.75-2"}},
+        OddFile{"KeyedLaterBarsInsideNames", v2_file("Fil", "X|Pro", 1.75, "Fil|X", "Pro", 1.75),
+                {collision("Fil|X|Pro|PLA|1.75", 3)},
+                {"X|Pro/Red/NULL/1/000", "Pro/Red/NULL/1/000"},
+                {"X|Pro/Fil|X|Pro|PLA|1.75", "Pro/Fil|X|Pro|PLA|1.75-3"}},
+        OddFile{"KeyedLaterDiametersTheEngineWritesAlike",
+                v2_file("Acme", "Silk", 1.75, "Acme", "Silk", 1.7500000000000002),
+                {collision("Acme|Silk|PLA|1.75", 3)},
+                {"Silk/Red/NULL/1/000", "Silk/Red/NULL/1/000"},
+                {"Silk/Acme|Silk|PLA|1.75", "Silk/Acme|Silk|PLA|1.75-3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The earlier table of the old name, rows and all, stays as it was; the legacy rows go under the next free name.
+TEST_F(LegacyCatalogueStart, TakenOldNameStaysAsItWas) {
+    prepare_file(v1_file("CREATE TABLE filament_templates_old (id INTEGER, note TEXT);\n"
+                         "INSERT INTO filament_templates_old VALUES (7, 'kept');\n"
+                         "CREATE TABLE Filament_Templates_Old_2 (id INTEGER)"));
     start();
-    EXPECT_EQ(texts("SELECT variant_label FROM filament_variants v JOIN filament_products p ON p.id = v.product_id "
-                    "WHERE p.manufacturer = 'Acme' ORDER BY v.variant_label"),
-              (Lines{"Black", "Gold", "Grey"}));
-    expect_legacy_table_moved(3);
+    EXPECT_EQ(texts("SELECT id || ' ' || note FROM filament_templates_old"), Lines{"7 kept"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Filament_Templates_Old_2"), 0);
+    EXPECT_EQ(texts("SELECT name FROM filament_templates_old_3 ORDER BY id"),
+              (Lines{"PLA Basic (Jade White)", "PLA Basic (Black)", "Silk (Gold)"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'filament_templates'"), 0);
 }
 
 }  // namespace
