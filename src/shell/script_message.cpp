@@ -48,11 +48,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     JSCContext* js = jsc_value_get_context(value);
     g_object_ref(js);
     webkit_script_message_reply_ref(reply);
-    auto sink = [js, reply](IpcAnswer answer) {
-        const std::string text = encode_ipc_answer(answer);
-        JSCValue* result = jsc_value_new_string(js, text.c_str());
+    auto deliver = [js, reply](const char* text) {
+        JSCValue* result = jsc_value_new_string(js, text);
         webkit_script_message_reply_return_value(reply, result);
         g_object_unref(result);
+    };
+    auto release = [js, reply] {
         webkit_script_message_reply_unref(reply);
         g_object_unref(js);
     };
@@ -62,11 +63,29 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     g_free(text);
     const App::Window& window = *context->window;
     answer_script_message(message, *context->key, CallOrigin{window.label, is_app_origin(window.committed_uri)},
-                          *context->router, std::move(sink));
+                          *context->router, page_reply(deliver, release));
     return TRUE;
 }
 
 }  // namespace
+
+Responder::Sink page_reply(std::function<void(const char*)> deliver, std::function<void()> release,
+                           std::function<std::string(const IpcAnswer&)> encode) {
+    return [deliver = std::move(deliver), release = std::move(release), encode = std::move(encode)](IpcAnswer answer) {
+        struct Release {
+            const std::function<void()>& release;
+            ~Release() { release(); }
+        } released{release};
+        std::string text;
+        const char* reply = unencodable_answer;
+        try {
+            text = encode(answer);
+            reply = text.c_str();
+        } catch (...) {
+        }
+        deliver(reply);
+    };
+}
 
 void answer_script_message(std::string_view text, const IpcKey& key, const CallOrigin& origin, const IpcRouter& router,
                            Responder::Sink sink) {

@@ -82,12 +82,15 @@ protected:
     void grant(std::initializer_list<const char*> commands) {
         for (const char* command : commands) permissions.grants.push_back({command, WindowPattern{"main"}, true});
     }
-    std::vector<IpcAnswer> post(std::string_view command, std::string_view args) {
+    void post(std::string_view command, std::string_view args, Responder::Sink sink) {
         IpcRouter router(permissions, services, own, *host);
-        std::vector<IpcAnswer> answers;
         const std::string text = "{\"key\":\"" + key.text() + "\",\"cmd\":\"" + std::string(command) + "\",\"args\":" +
                                  std::string(args) + "}";
-        answer_script_message(text, key, {"main", true}, router, [&](IpcAnswer a) { answers.push_back(std::move(a)); });
+        answer_script_message(text, key, {"main", true}, router, std::move(sink));
+    }
+    std::vector<IpcAnswer> post(std::string_view command, std::string_view args) {
+        std::vector<IpcAnswer> answers;
+        post(command, args, [&](IpcAnswer a) { answers.push_back(std::move(a)); });
         return answers;
     }
     // The one answer as JSON text, or the error in angle brackets.
