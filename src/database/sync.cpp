@@ -141,19 +141,31 @@ Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
     return read;
 }
 
-// Older layouts keyed a coded colour by its code and kept the code as typed (" 10101"); where a row of the
-// user's has the same code, the shipped row is the record's.
-std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t product_id, std::string_view code) {
-    auto statement = db.prepare(
-        "SELECT id, is_customized, sync_hash, version, is_system, product_code FROM filament_variants WHERE "
-        "product_id = ?1 AND product_code IS NOT NULL ORDER BY is_system = 1 DESC, id");
-    if (!statement || !statement->bind(1, product_id)) return std::nullopt;
+// The first row of `sql`, in its order, that `matches` and reads as a variant row.
+template <typename Matches, typename... Values>
+std::optional<VariantSyncRow> first_variant_row(sqlite::Connection& db, std::string_view sql, Matches matches,
+                                                const Values&... values) {
+    auto statement = db.prepare(sql);
+    if (!statement || !statement->bind_all(values...)) return std::nullopt;
     while (statement->step().value_or(false)) {
-        auto stored = statement->text_view(5);
-        if (!stored || unicode::trim(*stored) != code) continue;
+        if (!matches(*statement)) continue;
         if (auto row = read_variant_row(*statement)) return *std::move(row);
     }
     return std::nullopt;
+}
+
+// Older layouts keyed a coded colour by its code and kept the code as typed (" 10101"); where a row of the
+// user's has the same code, the shipped row is the record's.
+std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t product_id, std::string_view code) {
+    return first_variant_row(
+        db,
+        "SELECT id, is_customized, sync_hash, version, is_system, product_code FROM filament_variants WHERE "
+        "product_id = ?1 AND product_code IS NOT NULL ORDER BY is_system = 1 DESC, id",
+        [&](const sqlite::Statement& row) {
+            auto stored = row.text_view(5);
+            return stored && unicode::trim(*stored) == code;
+        },
+        product_id);
 }
 
 Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {
