@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -140,23 +141,58 @@ Result<VariantSyncRow> read_variant_row(const sqlite::Statement& row) {
     return read;
 }
 
-// Older layouts keyed a coded colour by its code and kept the code as typed (" 10101"); where a row of the
-// user's has the same code, the shipped row is the record's.
-std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t product_id, std::string_view code) {
-    auto statement = db.prepare(
-        "SELECT id, is_customized, sync_hash, version, is_system, product_code FROM filament_variants WHERE "
-        "product_id = ?1 AND product_code IS NOT NULL ORDER BY is_system = 1 DESC, id");
-    if (!statement || !statement->bind(1, product_id)) return std::nullopt;
+// The first row of `sql`, in its order, that `matches` and reads as a variant row.
+template <typename Matches, typename... Values>
+std::optional<VariantSyncRow> first_variant_row(sqlite::Connection& db, std::string_view sql, Matches matches,
+                                                const Values&... values) {
+    auto statement = db.prepare(sql);
+    if (!statement || !statement->bind_all(values...)) return std::nullopt;
     while (statement->step().value_or(false)) {
-        auto stored = statement->text_view(5);
-        if (!stored || unicode::trim(*stored) != code) continue;
+        if (!matches(*statement)) continue;
         if (auto row = read_variant_row(*statement)) return *std::move(row);
     }
     return std::nullopt;
 }
 
+// Older layouts keyed a coded colour by its code and kept the code as typed (" 10101"); where a row of the
+// user's has the same code, the shipped row is the record's.
+std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t product_id, std::string_view code) {
+    return first_variant_row(
+        db,
+        "SELECT id, is_customized, sync_hash, version, is_system, product_code FROM filament_variants WHERE "
+        "product_id = ?1 AND product_code IS NOT NULL ORDER BY is_system = 1 DESC, id",
+        [&](const sqlite::Statement& row) {
+            auto stored = row.text_view(5);
+            return stored && unicode::trim(*stored) == code;
+        },
+        product_id);
+}
+
+bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// The shipped row that took a key of its own beside the user's template of its name: the slug, "-" and
+// hex digits made from the colour the record had then, which need not be its colour now. The digits of
+// the record's colour come first, else the oldest row. A row whose key is the slug of its own name is a
+// colour that only looks suffixed ("Sunset Glow 100200").
+std::optional<VariantSyncRow> find_beside_users(sqlite::Connection& db, std::int64_t product_id,
+                                                std::string_view slug, const std::string& own_key) {
+    return first_variant_row(
+        db,
+        "SELECT id, is_customized, sync_hash, version, is_system, variant_key, color_name_en FROM "
+        "filament_variants WHERE product_id = ?1 AND is_system = 1 ORDER BY variant_key = ?2 DESC, id",
+        [&](const sqlite::Statement& row) {
+            auto key = row.text_view(5);
+            auto name = row.text_view(6);
+            if (!key || !name || key->size() != slug.size() + 1 + KEY_SUFFIX_HEX_LEN) return false;
+            if (!key->starts_with(slug) || (*key)[slug.size()] != '-') return false;
+            return std::ranges::all_of(key->substr(slug.size() + 1), is_lower_hex) && slugify(*name) != *key;
+        },
+        product_id, own_key);
+}
+
 Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const TemplateData& r) {
-    std::string variant_key = slugify(r.color_name_en);
+    const std::string slug = slugify(r.color_name_en);
+    std::string variant_key = slug;
     const std::string hash = variant_sync_hash(r);
     std::string seed_key = r.variant_key;
     auto found = query_row(
@@ -168,10 +204,13 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
             db, "SELECT id, is_customized, sync_hash, version, is_system FROM filament_variants WHERE product_id = ?1 "
                 "AND variant_key = ?2",
             read_variant_row, product_id, variant_key);
-        // The user's template of this colour name is not the shipped colour, which takes a key of its own.
-        const bool users_name = by_key && by_key->is_system == 0;
-        if (users_name) variant_key += row_key_suffix(by_key->id, r.color_hex);
-        if (by_key && !users_name)
+        // The user's template of this colour name is not the shipped colour, which takes a key of its own;
+        // a renumbered colour, missed by its new seed key, is found by the shape of that key.
+        if (by_key && by_key->is_system == 0) {
+            variant_key += row_key_suffix(by_key->id, r.color_hex);
+            by_key = find_beside_users(db, product_id, slug, variant_key);
+        }
+        if (by_key)
             found = std::move(by_key);
         else if (!unicode::is_blank(r.color_code))
             found = find_by_code(db, product_id, unicode::trim(r.color_code));

@@ -35,13 +35,33 @@ std::string edited_bundle(std::string_view from, std::string_view to) {
     return text;
 }
 
-// The shipped bundle with one more PLA Basic colour in front; an empty code leaves its colour code out.
-std::string bundle_with_sunset_glow(std::string_view code, std::string_view hex = "#FF4400") {
-    std::string record = R"({"manufacturer": "Bambu Lab", "color_name_en": "Sunset Glow", )"
-                         R"("color_name_de": "Sonnenglut", "color_hex": ")" + std::string(hex) + R"(", )";
+// One more PLA Basic colour; an empty code or seed key leaves that field out.
+std::string pla_basic_record(std::string_view name_en, std::string_view name_de, std::string_view code,
+                             std::string_view hex, std::string_view seed_key = "") {
+    std::string record = R"({"manufacturer": "Bambu Lab", )";
+    if (!seed_key.empty()) record += R"("variant_key": ")" + std::string(seed_key) + R"(", )";
+    record += R"("color_name_en": ")" + std::string(name_en) + R"(", "color_name_de": ")" + std::string(name_de) +
+              R"(", "color_hex": ")" + std::string(hex) + R"(", )";
     if (!code.empty()) record += R"("color_code": ")" + std::string(code) + R"(", )";
     record += R"("material": "PLA Basic", "diameter": 1.75, "empty_weight": 250, "initial_weight": 1000})";
-    return edited_bundle("[", "[" + record + ",");
+    return record;
+}
+
+// The shipped bundle with the given records in front.
+std::string bundle_with(const std::vector<std::string>& records) {
+    std::string front;
+    for (const auto& record : records) front += record + ",";
+    return edited_bundle("[", "[" + front);
+}
+
+std::string bundle_with_sunset_glow(std::string_view code, std::string_view hex = "#FF4400",
+                                    std::string_view seed_key = "") {
+    return bundle_with({pla_basic_record("Sunset Glow", "Sonnenglut", code, hex, seed_key)});
+}
+
+std::string bundle_digest(std::string_view bundle) {
+    auto records = load_seeds(std::vector<SeedFile>{{"b", bundle}});
+    return records ? compute_seed_bundle_hash(*records) : records.error();
 }
 
 std::vector<std::string> first_start_lines() {
@@ -457,6 +477,124 @@ TEST_F(SeedStep, ShippedColourArrivesBesideTheUsersTemplateOfItsName) {
     auto named = [](const auto& t) { return t["color_name_en"] == "Sunset Glow"; };
     ASSERT_EQ(std::count_if(listed.begin(), listed.end(), named), 1);
     EXPECT_EQ((*std::find_if(listed.begin(), listed.end(), named))["is_system"], true);
+}
+
+// Every column of a variant row, for seeing that nothing of it changed.
+constexpr std::string_view whole_variant =
+    "json_array(id, product_id, variant_key, variant_seed_key, variant_label, color_name_en, color_name_de, "
+    "color_hex, product_code, empty_weight, initial_weight, price, is_system, is_customized, deprecated, version, "
+    "sync_hash, created_at)";
+
+constexpr std::string_view sunset_glow =
+    "FROM filament_variants v JOIN filament_products p ON v.product_id = p.id "
+    "WHERE p.material = 'PLA Basic' AND v.color_name_en = 'Sunset Glow'";
+
+// A maker renumbering the colour changes its code and seed key. The shipped row follows the record as it
+// does without the user's template of its name: found by the shape of its key, also when the digits of that
+// key were made from a colour the row no longer has.
+TEST_F(SeedStep, RenumberedShippedColourBesideTheUsersTemplateFollowsTheRecord) {
+    struct Case {
+        const char* name;
+        bool users;           // the user saved a template of the colour's name before it arrived
+        const char* between;  // the colour of a bundle between arrival and renumbering; none when null
+        const char* hex;      // of the renumbering bundle
+    };
+    const Case cases[] = {
+        {"code and seed key", true, nullptr, "#FF4400"},
+        {"code, seed key and colour", true, nullptr, "#FF6600"},
+        {"key made from an earlier colour", true, "#FF5500", "#FF5500"},
+        {"key made from an earlier colour, colour changed again", true, "#FF5500", "#FF6600"},
+        {"without the user's template: code and seed key", false, nullptr, "#FF4400"},
+        {"without the user's template: code, seed key and colour", false, nullptr, "#FF6600"},
+    };
+    const std::string shipped = std::string(sunset_glow) + " AND v.is_system = 1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_app();
+        first_start();
+        std::string key = "sunset-glow";
+        std::string users_row = "SELECT 'none'";
+        if (c.users) {
+            auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
+            ASSERT_TRUE(answer) << answer.error();
+            const std::int64_t mine = number("SELECT v.id " + std::string(sunset_glow));
+            key += row_key_suffix(mine, "#FF4400");
+            users_row = "SELECT " + std::string(whole_variant) + " FROM filament_variants WHERE id = " +
+                        std::to_string(mine);
+        }
+        const std::string as_saved = text(users_row);
+
+        std::vector<std::string> bundles = {bundle_with_sunset_glow("10199")};
+        if (c.between) bundles.push_back(bundle_with_sunset_glow("10199", c.between));
+        bundles.push_back(bundle_with_sunset_glow("10299", c.hex, "sunset_glow_2"));
+        for (const auto& bundle : bundles) {
+            auto s = seed_step(bundle);
+            ASSERT_TRUE(s.status) << s.status.error();
+            EXPECT_EQ(s.printed.err, std::vector<std::string>{});
+        }
+        EXPECT_EQ(app().warnings(), std::vector<test::Warning>{});
+        EXPECT_EQ(text("SELECT value FROM seed_state WHERE key = 'seed_bundle_hash'"), bundle_digest(bundles.back()));
+        EXPECT_EQ(number("SELECT COUNT(*) " + shipped), 1);
+        EXPECT_EQ(text("SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.product_code || '/' || "
+                       "v.color_hex || '/' || v.deprecated || '/' || v.version " + shipped),
+                  key + "/sunset_glow_2/10299/" + c.hex + "/0/" + std::to_string(bundles.size()));
+        EXPECT_EQ(text(users_row), as_saved);
+
+        auto next = seed_step(bundles.back());
+        ASSERT_TRUE(next.status) << next.status.error();
+        EXPECT_EQ(next.printed.out, std::vector<std::string>{"✅ Seeds unchanged, skipping sync"});
+        EXPECT_EQ(next.printed.err, std::vector<std::string>{});
+    }
+}
+
+// Where a second shipped row of the colour was written beside the user's template, a later renumbering takes
+// the one whose digits come from the record's colour; the other is left as it was.
+TEST_F(SeedStep, OfTwoSuffixedShippedRowsTheOneOfTheRecordsColourFollows) {
+    first_start();
+    auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
+    ASSERT_TRUE(answer) << answer.error();
+    const std::int64_t mine = number("SELECT v.id " + std::string(sunset_glow));
+    ASSERT_TRUE(seed_step(bundle_with_sunset_glow("10199")).status);
+    const std::string product = std::to_string(number("SELECT p.id " + std::string(sunset_glow)));
+    const std::string second_key = "sunset-glow" + row_key_suffix(mine, "#FF6600");
+    sql("INSERT INTO filament_variants (product_id, variant_key, variant_seed_key, variant_label, color_name_en, "
+        "color_name_de, color_hex, product_code, is_system) VALUES (" + product + ", '" + second_key +
+        "', 'sunset_glow_2', 'Sunset Glow', 'Sunset Glow', 'Sonnenglut', '#FF6600', '10299', 1)");
+    const std::string first_row = "SELECT " + std::string(whole_variant) +
+                                  " FROM filament_variants WHERE variant_seed_key = 'sunset_glow'";
+    const std::string first_as_was = text(first_row);
+
+    auto s = seed_step(bundle_with_sunset_glow("10399", "#FF6600", "sunset_glow_3"));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.printed.err, std::vector<std::string>{});
+    EXPECT_EQ(app().warnings(), std::vector<test::Warning>{});
+    EXPECT_EQ(text("SELECT variant_seed_key || '/' || product_code FROM filament_variants WHERE variant_key = '" +
+                   second_key + "'"),
+              "sunset_glow_3/10399");
+    EXPECT_EQ(text(first_row), first_as_was);
+}
+
+// A shipped colour whose own name gives a key of that shape is another colour, not the one beside the user's.
+TEST_F(SeedStep, ShippedColourWhoseNameLooksSuffixedIsNotTheOneBesideTheUsers) {
+    first_start();
+    auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
+    ASSERT_TRUE(answer) << answer.error();
+    const std::int64_t mine = number("SELECT v.id " + std::string(sunset_glow));
+    const std::string numbered = pla_basic_record("Sunset Glow 100200", "Sonnenglut 100200", "10198", "#FF2200");
+    ASSERT_TRUE(seed_step(bundle_with({numbered})).status);
+    const std::string numbered_row = "SELECT " + std::string(whole_variant) +
+                                     " FROM filament_variants WHERE variant_key = 'sunset-glow-100200'";
+    const std::string numbered_as_was = text(numbered_row);
+    ASSERT_NE(numbered_as_was, "(no row)");
+
+    auto s = seed_step(bundle_with({numbered, pla_basic_record("Sunset Glow", "Sonnenglut", "10199", "#FF4400")}));
+    ASSERT_TRUE(s.status) << s.status.error();
+    EXPECT_EQ(s.printed.err, std::vector<std::string>{});
+    EXPECT_EQ(app().warnings(), std::vector<test::Warning>{});
+    EXPECT_EQ(text(numbered_row), numbered_as_was);
+    EXPECT_EQ(text("SELECT v.variant_key || '/' || v.variant_seed_key || '/' || v.product_code " +
+                   std::string(sunset_glow) + " AND v.is_system = 1"),
+              "sunset-glow" + row_key_suffix(mine, "#FF4400") + "/sunset_glow/10199");
 }
 
 // The index holds shipped templates only; the user's template under a shipped product is searched as the
