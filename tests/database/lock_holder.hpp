@@ -16,8 +16,13 @@ namespace corvela::test {
 
 class LockHolder {
 public:
+    // How the transaction ends: when the test releases it (a rollback), or by itself about a second after
+    // the test lets it go on, well within the busy timeout.
+    enum class Ending { when_released, rolled_back_soon, committed_soon };
+
     // Runs the statements, the first of which begins the transaction, and waits until they are done.
-    LockHolder(const std::filesystem::path& db_file, const std::string& statements) {
+    LockHolder(const std::filesystem::path& db_file, const std::string& statements,
+               Ending ending = Ending::when_released) {
         int ready[2], told[2];
         if (pipe(ready) != 0 || pipe(told) != 0) throw std::runtime_error("pipe failed");
         std::fflush(nullptr);
@@ -25,7 +30,7 @@ public:
         if (child_ == 0) {
             close(ready[0]);
             close(told[1]);
-            hold(db_file, statements, ready[1], told[0]);
+            hold(db_file, statements, ending, ready[1], told[0]);
         }
         close(ready[1]);
         close(told[0]);
@@ -46,7 +51,9 @@ public:
     }
 
     bool holding() const { return holding_; }
-    // Rolls the transaction back, and waits for the process: whether all went as it was to.
+    // Starts the second after which a transaction that ends by itself ends.
+    void go_on() const { (void)!::write(told_, "g", 1); }
+    // Ends a transaction held until now, and waits for the process: whether it ended as it was to.
     bool release() {
         if (told_ < 0) return false;
         close(std::exchange(told_, -1));
@@ -56,17 +63,26 @@ public:
     }
 
 private:
-    [[noreturn]] static void hold(const std::filesystem::path& db_file, const std::string& statements, int ready,
-                                  int told) {
+    [[noreturn]] static void hold(const std::filesystem::path& db_file, const std::string& statements, Ending ending,
+                                  int ready, int told) {
         sqlite3* db = nullptr;
         const bool began = sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                            sqlite3_busy_timeout(db, 5000) == SQLITE_OK &&
                            sqlite3_exec(db, statements.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         (void)!::write(ready, began ? "y" : "n", 1);
         close(ready);
+        // Both return at the latest when the test closes its end.
         char signal;
-        (void)!::read(told, &signal, 1);  // returns when the test closes its end
-        const bool ended = sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ending == Ending::when_released) {
+            while (::read(told, &signal, 1) > 0) {
+            }
+        } else {
+            (void)!::read(told, &signal, 1);
+            ::sleep(1);
+        }
+        const bool ended =
+            sqlite3_exec(db, ending == Ending::committed_soon ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
         sqlite3_close(db);
         _exit(began && ended ? 0 : 1);
     }
