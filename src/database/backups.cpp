@@ -147,13 +147,31 @@ std::optional<std::string> unchanged_since_backup(const AppHandle& app, const fs
     return utf8_lossy(newest->filename().native());
 }
 
-// A program killed inside a write transaction leaves a hot journal, and the main file may already hold
-// pages of that transaction. A read-only connection cannot roll it back; a read-write one does so as it
-// first reads the schema. Only after that does a copy of the main file read as the last committed state.
-void roll_back_unfinished_transaction(const fs::path& db_file) {
-    if (!entry_exists(companion_path(db_file, "db-journal"))) return;
-    auto connection = sqlite::Connection::open(db_file, sqlite::OpenMode::read_write);
-    if (connection) (void)sqlite::read_value<std::int64_t>(*connection, "SELECT COUNT(*) FROM sqlite_master");
+// The file as a URI that opens it with a read-only -shm: a backup copies that file as it finds it, and a
+// leftover -wal beside the file would otherwise have the engine rebuild it.
+fs::path untouched_shm_uri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const char c : file.native()) {
+        if (c == '%' || c == '?' || c == '#') uri += fmt::format("%{:02X}", c);
+        else uri += c;
+    }
+    return uri + "?readonly_shm=1";
+}
+
+// A read transaction, kept while a backup copies the file, so that no writer puts pages of an unfinished
+// transaction into the main file meanwhile. Only a read-write connection rolls back the hot journal of a
+// program killed inside a write; without a journal a read-write one would take a leftover -wal for its
+// log and delete it on close. Only another connection's lock, held past the busy timeout, fails it: a
+// file the engine cannot read is copied as it stands.
+Result<std::optional<sqlite::Connection>> lock_committed_state(const fs::path& db_file) {
+    auto connection = entry_exists(companion_path(db_file, "db-journal"))
+                          ? sqlite::Connection::open(db_file, sqlite::OpenMode::read_write)
+                          : sqlite::Connection::open(untouched_shm_uri(db_file), sqlite::OpenMode::read_only, true);
+    if (!connection || !connection->exec("BEGIN")) return std::nullopt;
+    const auto read = sqlite::read_value<std::int64_t>(*connection, "SELECT COUNT(*) FROM sqlite_master");
+    if (read) return std::move(*connection);
+    if (connection->locked_out()) return fail(read.error());
+    return std::nullopt;
 }
 
 // Whether a backup is due; the read-only connection is closed when this returns.
@@ -200,7 +218,8 @@ Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
     diag::out("💾 Erstelle Backup (Grund: {})...", reason);
     const fs::path db_file = CORVELA_TRY(db_path(app));
     if (!entry_exists(db_file)) return fail("Datenbank existiert nicht, kein Backup möglich");
-    roll_back_unfinished_transaction(db_file);
+    auto lock = lock_committed_state(db_file);
+    if (!lock) return fail(fmt::format("Backup fehlgeschlagen: {}", lock.error()));
     const fs::path dir = CORVELA_TRY(backup_dir(app));
     const std::string name = backup_file_name(when);
     const fs::path target = dir / name;
@@ -220,6 +239,7 @@ Result<std::string> create_backup(const AppHandle& app, std::string_view reason,
         // One left by an earlier backup of this name would be replayed into this one on a restore.
         remove_companion(target, companion);
     }
+    lock->reset();
     clean_up_backups(dir, name);
     return name;
 }
@@ -237,7 +257,8 @@ std::optional<fs::path> next_backup_file(fs::directory_iterator& listing) {
 }
 
 void check_schema_version(const AppHandle& app, const fs::path& db_file) {
-    if (entry_exists(db_file)) roll_back_unfinished_transaction(db_file);
+    // Let go at once: taking it rolls a hot journal back before the version check reads the file.
+    if (entry_exists(db_file)) (void)lock_committed_state(db_file);
     if (!entry_exists(db_file) || !migration_ahead(db_file)) {
         diag::out("✅ Keine Migration nötig, kein Backup");
         return;

@@ -81,6 +81,11 @@ std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_
 std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
 std::string Connection::error_message() const { return sqlite3_errmsg(db_); }
 
+bool Connection::locked_out() const {
+    const int code = sqlite3_extended_errcode(db_) & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 bool Connection::autocommit() const { return sqlite3_get_autocommit(db_) != 0; }
 
 std::string_view value_type_name(ValueType type) {

@@ -46,6 +46,8 @@ public:
     std::int64_t last_insert_rowid() const;
     std::int64_t changes() const;
     std::string error_message() const;
+    // Whether the last failure was a lock that another connection kept past the busy timeout.
+    bool locked_out() const;
     // False while a transaction is open.
     bool autocommit() const;
     sqlite3* handle() const { return db_; }

@@ -17,6 +17,7 @@
 
 #include "database/init_database.hpp"
 #include "database/legacy_layouts.hpp"
+#include "database/lock_holder.hpp"
 #include "database/seeds.hpp"
 #include "database/sqlite.hpp"
 #include "database/test_app.hpp"
@@ -468,6 +469,109 @@ TEST(InterruptedStart, ABackupHoldsNoUnfinishedTransaction) {
         test::capture_output([&] { answer = app.invoke("create_manual_backup").value(); });
         ASSERT_TRUE(answer) << answer.error();
         EXPECT_EQ(difference(expected, backup_contents(app, nlohmann::json::parse(*answer).get<std::string>())), "");
+    }
+}
+
+using Ending = test::LockHolder::Ending;
+
+// A large change in one transaction: far more pages than the other program's cache holds, and pages of
+// the file as it was among them, not only new ones past its end.
+constexpr std::string_view large_change =
+    "UPDATE filament_variants SET color_name_de = color_name_de || ' (importiert)';"
+    "CREATE TABLE imported (id INTEGER PRIMARY KEY, data TEXT);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+    "INSERT INTO imported (data) SELECT printf('%d:%s', i, hex(zeroblob(500))) FROM n;";
+
+// The file's contents once the large change is committed: applied to a copy of the bytes, by itself.
+std::vector<std::string> contents_with_large_change(const std::string& file) {
+    test::TempDir scratch;
+    test::write_file(scratch.path() / "corvela.db", file);
+    {
+        auto db = sqlite::Connection::open(scratch.path() / "corvela.db").value();
+        EXPECT_TRUE(db.exec(large_change));
+    }
+    return contents(scratch.path() / "corvela.db");
+}
+
+// The error text, or a text that says it succeeded.
+template <typename T>
+std::string error_text(const Result<T>& result) {
+    return result ? "success" : result.error();
+}
+
+// Another program holds an unfinished write whose pages have reached the main file. A backup copies only
+// the committed state: after waiting for the lock, or, when it is held past the busy timeout, not at all.
+TEST(InterruptedStart, ABackupHoldsNoUnfinishedWriteOfAnotherProgram) {
+    enum class Backup { start_up, manual };
+    struct Case {
+        const char* name;
+        Backup backup;
+        Ending ending;
+    };
+    const Case cases[] = {
+        {"start-up backup, the lock held throughout", Backup::start_up, Ending::when_released},
+        {"start-up backup, the write rolled back in time", Backup::start_up, Ending::rolled_back_soon},
+        {"start-up backup, the write committed in time", Backup::start_up, Ending::committed_soon},
+        {"manual backup, the lock held throughout", Backup::manual, Ending::when_released},
+        {"manual backup, the write rolled back in time", Backup::manual, Ending::rolled_back_soon},
+        {"manual backup, the write committed in time", Backup::manual, Ending::committed_soon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp app;
+        layouts[4].build(app);
+        // A schema version below the current one makes the start back the file up.
+        if (c.backup == Backup::start_up) build_file(app, "PRAGMA user_version = 3");
+        fs::remove_all(app.local_dir() / "backups");
+        const std::string committed = test::read_file(app.db_file());
+        const bool held = c.ending == Ending::when_released;
+        const auto expected = c.ending == Ending::committed_soon ? contents_with_large_change(committed)
+                                                                 : contents(app.db_file());
+
+        // With a cache of a few pages the change spills into the main file: the other program holds the
+        // file's exclusive lock, and the main file holds pages that are not committed.
+        test::LockHolder writer(app.db_file(), "PRAGMA cache_size = 10; BEGIN; " + std::string(large_change), c.ending);
+        ASSERT_TRUE(writer.holding());
+        ASSERT_TRUE(test::read_file(app.db_file()) != committed) << "the unfinished change has reached the main file";
+        writer.go_on();
+        test::Printed printed;
+        if (c.backup == Backup::start_up) {
+            Status started;
+            printed = test::capture_output([&] { started = init_database(app); });
+            if (held) {
+                EXPECT_EQ(std::ranges::count(printed.err, "⚠️ Auto-Backup fehlgeschlagen (nicht kritisch): "
+                                                          "Backup fehlgeschlagen: database is locked"),
+                          1);
+                // It goes on, to meet the same lock at its own first step.
+                EXPECT_EQ(error_text(started), "database is locked");
+            } else {
+                EXPECT_TRUE(started) << started.error();
+            }
+        } else {
+            CommandAnswer answer;
+            printed = test::capture_output([&] { answer = app.invoke("create_manual_backup").value(); });
+            if (held)
+                EXPECT_EQ(error_text(answer), "Backup fehlgeschlagen: database is locked");
+            else
+                EXPECT_TRUE(answer) << answer.error();
+        }
+        EXPECT_TRUE(writer.release());
+
+        std::vector<std::string> made;
+        if (fs::exists(app.local_dir() / "backups"))
+            for (const auto& entry : fs::directory_iterator(app.local_dir() / "backups")) {
+                const std::string name = entry.path().filename();
+                SCOPED_TRACE(name);
+                const auto backup = backup_contents(app, name);
+                EXPECT_EQ(std::ranges::count(backup, "integrity integrity_check=ok "), 1);
+                EXPECT_EQ(difference(expected, backup), "");
+                made.push_back("✅ Backup erstellt: " + name);
+            }
+        EXPECT_EQ(made.size(), held ? 0u : 1u);
+        std::vector<std::string> announced;
+        std::ranges::copy_if(printed.out, std::back_inserter(announced),
+                             [](const std::string& line) { return line.starts_with("✅ Backup erstellt"); });
+        EXPECT_EQ(announced, made);
     }
 }
 

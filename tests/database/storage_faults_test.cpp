@@ -5,10 +5,10 @@
 
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "database/init_database.hpp"
+#include "database/lock_holder.hpp"
 #include "database/sqlite.hpp"
 #include "database/test_app.hpp"
 
@@ -58,54 +58,18 @@ protected:
 };
 
 // Another process holds the write lock, as a second copy of the program or a database tool would.
-class LockHolder {
-public:
-    LockHolder(const fs::path& db_file, std::string_view begin) {
-        int to_child[2], to_parent[2];
-        if (pipe(to_child) != 0 || pipe(to_parent) != 0) throw std::runtime_error("pipe failed");
-        std::fflush(nullptr);
-        child_ = fork();
-        if (child_ == 0) {
-            close(to_child[1]);
-            close(to_parent[0]);
-            auto db = sqlite::Connection::open(db_file);
-            const char ready = db && db->exec(begin) && db->exec("INSERT INTO spools (manufacturer, name_en, material, color, "
-                                                                  "diameter, weight_total, weight_empty, weight_remaining, location) "
-                                                                  "VALUES ('x', 'held', 'x', 'x', 1, 1, 1, 1, 'x')")
-                                   ? 'y' : 'n';
-            (void)!::write(to_parent[1], &ready, 1);
-            char done;
-            (void)!::read(to_child[0], &done, 1);  // returns when the parent closes its end
-            (void)db->exec("ROLLBACK");
-            _exit(0);
-        }
-        close(to_child[0]);
-        close(to_parent[1]);
-        release_ = to_child[1];
-        char ready = 'n';
-        (void)!::read(to_parent[0], &ready, 1);
-        close(to_parent[0]);
-        holding_ = ready == 'y';
-    }
-    ~LockHolder() { release(); }
-    bool holding() const { return holding_; }
-    void release() {
-        if (release_ < 0) return;
-        close(std::exchange(release_, -1));
-        waitpid(child_, nullptr, 0);
-    }
-
-private:
-    pid_t child_ = -1;
-    int release_ = -1;
-    bool holding_ = false;
-};
+test::LockHolder hold_write_lock(const fs::path& db_file, std::string_view begin) {
+    return test::LockHolder(db_file, std::string(begin) +
+                                         "; INSERT INTO spools (manufacturer, name_en, material, color, "
+                                         "diameter, weight_total, weight_empty, weight_remaining, location) "
+                                         "VALUES ('x', 'held', 'x', 'x', 1, 1, 1, 1, 'x')");
+}
 
 TEST_F(StorageFaults, WriteLockHeldBeyondTheBusyTimeoutAnswersTheEngineTextThenWorksAgain) {
     init();
     ASSERT_TRUE(json::accept(save("before")));
     {
-        LockHolder holder(app.db_file(), "BEGIN EXCLUSIVE");
+        test::LockHolder holder = hold_write_lock(app.db_file(), "BEGIN EXCLUSIVE");
         ASSERT_TRUE(holder.holding());
         EXPECT_EQ(save("blocked"), "error: database is locked");
         holder.release();
@@ -117,7 +81,7 @@ TEST_F(StorageFaults, WriteLockHeldBeyondTheBusyTimeoutAnswersTheEngineTextThenW
 TEST_F(StorageFaults, PendingWriteOfAnotherProcessDoesNotBlockReading) {
     init();
     ASSERT_TRUE(json::accept(save("stored")));
-    LockHolder holder(app.db_file(), "BEGIN IMMEDIATE");
+    test::LockHolder holder = hold_write_lock(app.db_file(), "BEGIN IMMEDIATE");
     ASSERT_TRUE(holder.holding());
     EXPECT_EQ(names(), std::vector<std::string>{"stored"});  // the other process's row is not committed
 }
