@@ -258,7 +258,7 @@ std::optional<fs::path> next_backup_file(fs::directory_iterator& listing) {
 
 void check_schema_version(const AppHandle& app, const fs::path& db_file) {
     // Let go at once: taking it rolls a hot journal back before the version check reads the file.
-    if (entry_exists(db_file)) (void)lock_committed_state(db_file);
+    if (entry_exists(companion_path(db_file, "db-journal"))) (void)lock_committed_state(db_file);
     if (!entry_exists(db_file) || !migration_ahead(db_file)) {
         diag::out("✅ Keine Migration nötig, kein Backup");
         return;

@@ -82,4 +82,11 @@ std::string row_key_suffix(std::int64_t id, std::string_view color) {
     return key_suffix(std::to_string(id).append(color));
 }
 
+bool has_key_suffix(std::string_view key, std::string_view base) {
+    if (key.size() != base.size() + 1 + KEY_SUFFIX_HEX_LEN || !key.starts_with(base) || key[base.size()] != '-')
+        return false;
+    return std::ranges::all_of(key.substr(base.size() + 1),
+                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 }  // namespace corvela::database

@@ -24,6 +24,8 @@ inline constexpr std::size_t KEY_SUFFIX_HEX_LEN = 6;
 std::string key_suffix(std::string_view digest_input);
 // The suffix built from a variant row: its id in decimal followed directly by its colour.
 std::string row_key_suffix(std::int64_t id, std::string_view color);
+// Whether the key is `base` with a suffix of key_suffix's shape, whatever text it was made from.
+bool has_key_suffix(std::string_view key, std::string_view base);
 
 // The shortest decimal text that reads back as the same value, never with an exponent ("1.75", "2").
 std::string shortest_decimal(double value);

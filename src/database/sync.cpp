@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <map>
@@ -168,8 +167,6 @@ std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t 
         product_id);
 }
 
-bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-
 // The shipped row that took a key of its own beside the user's template of its name: the slug, "-" and
 // hex digits made from the colour the record had then, which need not be its colour now. The digits of
 // the record's colour come first, else the oldest row. A row whose key is the slug of its own name is a
@@ -183,9 +180,7 @@ std::optional<VariantSyncRow> find_beside_users(sqlite::Connection& db, std::int
         [&](const sqlite::Statement& row) {
             auto key = row.text_view(5);
             auto name = row.text_view(6);
-            if (!key || !name || key->size() != slug.size() + 1 + KEY_SUFFIX_HEX_LEN) return false;
-            if (!key->starts_with(slug) || (*key)[slug.size()] != '-') return false;
-            return std::ranges::all_of(key->substr(slug.size() + 1), is_lower_hex) && slugify(*name) != *key;
+            return key && name && has_key_suffix(*key, slug) && slugify(*name) != *key;
         },
         product_id, own_key);
 }

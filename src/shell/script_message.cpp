@@ -22,25 +22,11 @@ struct MessageContext {
     const IpcKey* key;
 };
 
-// The call's one answer, shared by the handler and the responder it routes: a responder dropped while an
-// exception unwinds leaves the answer to the handler's catch, and one never given is the drop's error.
-class Reply {
-public:
-    explicit Reply(Responder::Sink sink) : sink_(std::move(sink)) {}
-    Reply(const Reply&) = delete;
-    Reply& operator=(const Reply&) = delete;
-    ~Reply() { (*this)(fail(std::string(dropped_call))); }
-    void operator()(IpcAnswer answer) {
-        if (auto sink = std::exchange(sink_, nullptr)) sink(std::move(answer));
-    }
-
-private:
-    Responder::Sink sink_;
-};
-
-void answer_with_exception(Reply& reply, std::string_view command, std::string what) {
+// The handler's catch answers through the same responder as the route: it answers once, and a call
+// never answered gets the drop's error.
+void answer_with_exception(Responder& reply, std::string_view command, std::string what) {
     diag::err("❌ Command{}{} ended in an exception: {}", command.empty() ? "" : " ", command, what);
-    reply(fail(std::move(what)));
+    reply.error(std::move(what));
 }
 
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
@@ -89,7 +75,8 @@ Responder::Sink page_reply(std::function<void(const char*)> deliver, std::functi
 
 void answer_script_message(std::string_view text, const IpcKey& key, const CallOrigin& origin, const IpcRouter& router,
                            Responder::Sink sink) {
-    auto reply = std::make_shared<Reply>(std::move(sink));
+    auto reply = std::make_shared<Responder>(std::move(sink));
+    // A responder dropped while an exception unwinds leaves the answer to the catch below.
     const int unwinding = std::uncaught_exceptions();
     Responder respond([reply, unwinding](IpcAnswer answer) {
         if (std::uncaught_exceptions() == unwinding) (*reply)(std::move(answer));
