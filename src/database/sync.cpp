@@ -169,8 +169,8 @@ std::optional<VariantSyncRow> find_by_code(sqlite::Connection& db, std::int64_t 
 
 // The shipped row that took a key of its own beside the user's template of its name: the slug, "-" and
 // hex digits made from the colour the record had then, which need not be its colour now. The digits of
-// the record's colour come first, else the oldest row. A row whose key is the slug of its own name is a
-// colour that only looks suffixed ("Sunset Glow 100200").
+// the record's colour beside that template come first, else (as once the template is gone) the oldest row.
+// A row whose key is the slug of its own name is a colour that only looks suffixed ("Sunset Glow 100200").
 std::optional<VariantSyncRow> find_beside_users(sqlite::Connection& db, std::int64_t product_id,
                                                 std::string_view slug, const std::string& own_key) {
     return first_variant_row(
@@ -200,9 +200,10 @@ Status sync_variant(sqlite::Connection& db, std::int64_t product_id, const Templ
                 "AND variant_key = ?2",
             read_variant_row, product_id, variant_key);
         // The user's template of this colour name is not the shipped colour, which takes a key of its own;
-        // a renumbered colour, missed by its new seed key, is found by the shape of that key.
-        if (by_key && by_key->is_system == 0) {
-            variant_key += row_key_suffix(by_key->id, r.color_hex);
+        // a renumbered colour, missed by its new seed key, is found by the shape of that key, also once the
+        // user's template is gone.
+        if (!by_key || by_key->is_system == 0) {
+            if (by_key) variant_key += row_key_suffix(by_key->id, r.color_hex);
             by_key = find_beside_users(db, product_id, slug, variant_key);
         }
         if (by_key)

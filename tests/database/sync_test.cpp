@@ -491,13 +491,14 @@ constexpr std::string_view sunset_glow =
 
 // A maker renumbering the colour changes its code and seed key. The shipped row follows the record as it
 // does without the user's template of its name: found by the shape of its key, also when the digits of that
-// key were made from a colour the row no longer has.
+// key were made from a colour the row no longer has, and also once the user's template is gone.
 TEST_F(SeedStep, RenumberedShippedColourBesideTheUsersTemplateFollowsTheRecord) {
     struct Case {
         const char* name;
         bool users;           // the user saved a template of the colour's name before it arrived
         const char* between;  // the colour of a bundle between arrival and renumbering; none when null
         const char* hex;      // of the renumbering bundle
+        bool deleted = false;  // the user deleted that template before the renumbering bundle
     };
     const Case cases[] = {
         {"code and seed key", true, nullptr, "#FF4400"},
@@ -506,6 +507,8 @@ TEST_F(SeedStep, RenumberedShippedColourBesideTheUsersTemplateFollowsTheRecord) 
         {"key made from an earlier colour, colour changed again", true, "#FF5500", "#FF6600"},
         {"without the user's template: code and seed key", false, nullptr, "#FF4400"},
         {"without the user's template: code, seed key and colour", false, nullptr, "#FF6600"},
+        {"the user's template deleted: code and seed key", true, nullptr, "#FF4400", true},
+        {"the user's template deleted: code, seed key and colour", true, nullptr, "#FF6600", true},
     };
     const std::string shipped = std::string(sunset_glow) + " AND v.is_system = 1";
     for (const Case& c : cases) {
@@ -514,20 +517,24 @@ TEST_F(SeedStep, RenumberedShippedColourBesideTheUsersTemplateFollowsTheRecord) 
         first_start();
         std::string key = "sunset-glow";
         std::string users_row = "SELECT 'none'";
+        std::int64_t mine = 0;
         if (c.users) {
             auto answer = app().invoke("save_custom_template", {{"template", users_sunset_glow}}).value();
             ASSERT_TRUE(answer) << answer.error();
-            const std::int64_t mine = number("SELECT v.id " + std::string(sunset_glow));
+            mine = number("SELECT v.id " + std::string(sunset_glow));
             key += row_key_suffix(mine, "#FF4400");
             users_row = "SELECT " + std::string(whole_variant) + " FROM filament_variants WHERE id = " +
                         std::to_string(mine);
         }
-        const std::string as_saved = text(users_row);
+        const std::string as_saved = c.deleted ? "(no row)" : text(users_row);
 
         std::vector<std::string> bundles = {bundle_with_sunset_glow("10199")};
         if (c.between) bundles.push_back(bundle_with_sunset_glow("10199", c.between));
         bundles.push_back(bundle_with_sunset_glow("10299", c.hex, "sunset_glow_2"));
         for (const auto& bundle : bundles) {
+            if (c.deleted && &bundle == &bundles.back()) {
+                ASSERT_EQ(app().invoke("delete_custom_template", {{"id", mine}}).value(), "null");
+            }
             auto s = seed_step(bundle);
             ASSERT_TRUE(s.status) << s.status.error();
             EXPECT_EQ(s.printed.err, std::vector<std::string>{});
