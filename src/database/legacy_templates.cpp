@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <span>
 #include <utility>
 
 #include "database/keys.hpp"
@@ -17,7 +19,8 @@ namespace {
 
 // A legacy name "Product (Colour)" names its product without the brackets; the products, the variant
 // query and the product key all cut the name the same way. A flag or version that the variant read would
-// refuse is written as its column's default here too, so product and variants agree.
+// refuse is written as its column's default here too, so product and variants agree. The id is the row's
+// whose weights the product takes.
 constexpr std::string_view legacy_products_sql =
     "SELECT DISTINCT\n"
     "    manufacturer,\n"
@@ -36,7 +39,8 @@ constexpr std::string_view legacy_products_sql =
     "    initial_weight,\n"
     "    CASE WHEN typeof(is_system) = 'integer' THEN is_system ELSE 0 END,\n"
     "    CASE WHEN typeof(deprecated) = 'integer' THEN deprecated ELSE 0 END,\n"
-    "    CASE WHEN typeof(version) = 'integer' THEN version ELSE 1 END\n"
+    "    CASE WHEN typeof(version) = 'integer' THEN version ELSE 1 END,\n"
+    "    id\n"
     "FROM filament_templates\n"
     "GROUP BY manufacturer, product_name, material, diameter";
 
@@ -51,19 +55,24 @@ constexpr std::string_view next_product_id_sql =
     "SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'filament_products'), 0), "
     "COALESCE((SELECT MAX(id) FROM filament_products), 0)) + 1";
 
+// The joined text of a product key, for a diameter read anew: as the products statement joins it.
+constexpr std::string_view product_key_sql = "SELECT ?1 || '|' || ?2 || '|' || ?3 || '|' || ?4";
+
+// A row's product is looked up by its natural key, with the diameter as the products were given it: a join
+// on the stored diameter would miss the product of a diameter read anew.
 constexpr std::string_view legacy_variants_sql =
     "SELECT t.id, t.name, t.color_name_en, t.color_name_de, t.color, t.product_code, t.price, t.is_system, "
     "COALESCE(t.is_customized, 0), t.deprecated, t.version,\n"
-    "       p.id as product_id\n"
-    "FROM filament_templates t\n"
-    "JOIN filament_products p ON\n"
-    "    p.manufacturer = t.manufacturer AND\n"
-    "    p.material = t.material AND\n"
-    "    p.diameter = t.diameter AND\n"
-    "    p.product_name = CASE\n"
-    "        WHEN t.name LIKE '% (%)' THEN SUBSTR(t.name, 1, INSTR(t.name, ' (') - 1)\n"
-    "        ELSE t.name\n"
-    "    END";
+    "       t.manufacturer,\n"
+    "       CASE\n"
+    "           WHEN t.name LIKE '% (%)' THEN SUBSTR(t.name, 1, INSTR(t.name, ' (') - 1)\n"
+    "           ELSE t.name\n"
+    "       END,\n"
+    "       t.material, t.diameter\n"
+    "FROM filament_templates t";
+constexpr std::string_view find_product_sql =
+    "SELECT id FROM filament_products WHERE manufacturer = ?1 AND product_name = ?2 AND material = ?3 AND "
+    "diameter = ?4";
 
 constexpr std::string_view count_variant_keys_sql =
     "SELECT COUNT(*) FROM filament_variants WHERE product_id = ?1 AND variant_key = ?2";
@@ -111,11 +120,21 @@ struct LegacyTemplateRow {
     std::int64_t product_id = 0;
 };
 
-// The fields of a legacy row, by column of the variant query, as its warnings name them.
+// The columns of the variant query and of the products statement, as the warnings name them.
 constexpr std::string_view legacy_columns[] = {
-    "id", "name", "color_name_en", "color_name_de", "color", "product_code",
-    "price", "is_system", "is_customized", "deprecated", "version", "product_id",
+    "id", "name", "color_name_en", "color_name_de", "color", "product_code", "price", "is_system",
+    "is_customized", "deprecated", "version", "manufacturer", "product_name", "material", "diameter",
 };
+constexpr std::string_view product_columns[] = {
+    "manufacturer", "product_name", "material", "diameter", "product_seed_key", "empty_weight",
+    "initial_weight", "is_system", "deprecated", "version", "id",
+};
+// The columns of the products statement and of the variant query at which a product's natural key begins.
+constexpr int product_key_column = 0;
+constexpr int variant_product_key_column = 11;
+
+// The repairs of the legacy rows whose weights a product took, by legacy id.
+using WeightRepairs = std::map<std::int64_t, std::vector<std::string>>;
 
 // "19,99" or "19.99": a number with a comma or a point as its decimal mark; any other text is none.
 std::optional<double> decimal_number(std::string_view text) {
@@ -129,13 +148,37 @@ std::optional<double> decimal_number(std::string_view text) {
     return value;
 }
 
+// The nearest whole number of grams; one out of range reads as no number.
+std::int64_t whole_grams(double value) {
+    const double rounded = std::round(value);
+    if (!(rounded >= -0x1p63 && rounded < 0x1p63)) return 0;
+    return static_cast<std::int64_t>(rounded);
+}
+
+// Where the commands read a number, the value a stored one reads as: none where it reads as it is stored,
+// else the number a text writes, else 0, which the user sees and corrects.
+std::optional<double> real_read_anew(const sqlite::Statement& row, int column) {
+    if (row.get<double>(column)) return std::nullopt;
+    const auto text = row.text_view(column);
+    return text ? decimal_number(*text).value_or(0) : 0;
+}
+std::optional<std::int64_t> grams_read_anew(const sqlite::Statement& row, int column) {
+    if (row.get<std::int64_t>(column)) return std::nullopt;
+    std::optional<double> number;
+    if (auto real = row.get<double>(column))
+        number = *real;
+    else if (auto text = row.text_view(column))
+        number = decimal_number(*text);
+    return number ? whole_grams(*number) : 0;
+}
+
 // Reads the columns of a legacy row. A value that the strict read refuses (a NULL flag, a price typed as
 // text) reads as its column's default and is noted: one odd row must not hold the whole catalogue back at
 // every start. NULL in a text column is how a column added to an older table reads in its earlier rows
 // (the colour of the earliest layout): the empty text, and no repair.
 class LegacyRowReader {
 public:
-    explicit LegacyRowReader(const sqlite::Statement& row) : row_(row) {}
+    LegacyRowReader(const sqlite::Statement& row, std::span<const std::string_view> names) : row_(row), names_(names) {}
 
     std::string text(int column) {
         if (auto read = row_.get<std::optional<std::string>>(column)) return std::move(*read).value_or(std::string());
@@ -159,6 +202,16 @@ public:
         note(column, parsed ? shortest_decimal(*parsed) : "NULL");
         return parsed;
     }
+    std::optional<double> real_anew(int column) {
+        const auto read = real_read_anew(row_, column);
+        if (read) note(column, shortest_decimal(*read));
+        return read;
+    }
+    std::optional<std::int64_t> grams_anew(int column) {
+        const auto read = grams_read_anew(row_, column);
+        if (read) note(column, std::to_string(*read));
+        return read;
+    }
     const std::vector<std::string>& repairs() const { return repairs_; }
 
 private:
@@ -173,18 +226,41 @@ private:
         return "BLOB";
     }
     void note(int column, std::string_view read_as) {
-        repairs_.push_back(fmt::format("{} {} → {}", legacy_columns[column], stored(column), read_as));
+        repairs_.push_back(fmt::format("{} {} → {}", names_[column], stored(column), read_as));
     }
 
     const sqlite::Statement& row_;
+    std::span<const std::string_view> names_;
     std::vector<std::string> repairs_;
 };
 
+// A value read anew in its place, else the column as it is stored.
+template <typename T>
+Status bind_as_read(sqlite::Statement& statement, int index, const std::optional<T>& read_anew,
+                    const sqlite::Statement& row, int column) {
+    return read_anew ? statement.bind(index, *read_anew) : statement.bind_column(index, row, column);
+}
+
+// The product of the natural key whose manufacturer, product name, material and diameter are the row's
+// columns from `first` on.
+Result<std::optional<std::int64_t>> product_of(sqlite::Statement& find, const sqlite::Statement& row, int first,
+                                               const std::optional<double>& diameter) {
+    find.reset();
+    for (int i : {0, 1, 2}) CORVELA_CHECK(find.bind_column(i + 1, row, first + i));
+    CORVELA_CHECK(bind_as_read(find, 4, diameter, row, first + 3));
+    std::optional<std::int64_t> id;
+    if (CORVELA_TRY(find.step())) id = CORVELA_TRY(find.get<std::int64_t>(0));
+    find.reset();
+    return id;
+}
+
 // Field by field: a return out of the middle of an aggregate initialiser would leak the fields before it.
-// Only the ids, which the engine itself keeps as integers, fail the read.
-Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
+// Only the ids, which the engine itself keeps as integers, fail the read. A row of no product is passed
+// over, as a join would pass it over.
+Result<std::optional<LegacyTemplateRow>> read_legacy_row(const sqlite::Statement& row, sqlite::Statement& find_product,
+                                                         const WeightRepairs& weight_repairs) {
     LegacyTemplateRow read;
-    LegacyRowReader column(row);
+    LegacyRowReader column(row, legacy_columns);
     read.id = CORVELA_TRY(row.get<std::int64_t>(0));
     read.name = column.text(1);
     read.color_name_en = column.text(2);
@@ -199,9 +275,15 @@ Result<LegacyTemplateRow> read_legacy_row(const sqlite::Statement& row) {
     read.is_customized = column.integer(8, 0);
     read.deprecated = column.integer(9, 0);
     read.version = column.integer(10, 1);
-    read.product_id = CORVELA_TRY(row.get<std::int64_t>(11));
-    if (!column.repairs().empty())
-        diag::err("⚠️  Legacy template id={} moved with repaired values: {}", read.id, fmt::join(column.repairs(), ", "));
+    const auto diameter = column.real_anew(variant_product_key_column + 3);
+    const auto product_id = CORVELA_TRY(product_of(find_product, row, variant_product_key_column, diameter));
+    if (!product_id) return std::nullopt;
+    read.product_id = *product_id;
+    std::vector<std::string> repairs = column.repairs();
+    if (auto weights = weight_repairs.find(read.id); weights != weight_repairs.end())
+        repairs.insert(repairs.end(), weights->second.begin(), weights->second.end());
+    if (!repairs.empty())
+        diag::err("⚠️  Legacy template id={} moved with repaired values: {}", read.id, fmt::join(repairs, ", "));
     return read;
 }
 
@@ -248,26 +330,52 @@ Status set_variant_seed_key(sqlite::Connection& connection, const std::string& s
     return update.run();
 }
 
+Result<std::string> product_key_with_diameter(sqlite::Connection& connection, const sqlite::Statement& group,
+                                               double diameter) {
+    auto join = CORVELA_TRY(connection.prepare(product_key_sql));
+    for (int column : {0, 1, 2}) CORVELA_CHECK(join.bind_column(column + 1, group, column));
+    CORVELA_CHECK(join.bind(4, diameter));
+    CORVELA_TRY(join.step());
+    return join.get<std::string>(0);
+}
+
 // Texts joined with "|" and diameters as the engine writes them (1.7500000000000002 as 1.75) can give two
-// products one key.
-Status move_products(sqlite::Connection& connection) {
+// products one key. A product's diameter and weights are written as the template list reads them; groups
+// whose diameter reads anew come last, and where it now reads as another group's, they share its product.
+Result<WeightRepairs> move_products(sqlite::Connection& connection) {
     auto groups = CORVELA_TRY(connection.prepare(legacy_products_sql));
     auto insert = CORVELA_TRY(connection.prepare(insert_product_sql));
-    while (CORVELA_TRY(groups.step())) {
-        std::string key = CORVELA_TRY(groups.get<std::string>(4));
-        std::optional<std::int64_t> id;
-        if (sqlite::count_or_zero(connection, count_product_keys_sql, key) > 0) {
-            id = CORVELA_TRY(sqlite::read_value<std::int64_t>(connection, next_product_id_sql));
-            key = product_key_with_id(key, *id);
+    auto find = CORVELA_TRY(connection.prepare(find_product_sql));
+    WeightRepairs repairs;
+    for (bool diameters_anew : {false, true}) {
+        groups.reset();
+        while (CORVELA_TRY(groups.step())) {
+            const auto diameter = real_read_anew(groups, 3);
+            if (diameter.has_value() != diameters_anew) continue;
+            if (diameter && CORVELA_TRY(product_of(find, groups, product_key_column, diameter))) continue;
+            std::string key = diameter ? CORVELA_TRY(product_key_with_diameter(connection, groups, *diameter))
+                                       : CORVELA_TRY(groups.get<std::string>(4));
+            std::optional<std::int64_t> id;
+            if (sqlite::count_or_zero(connection, count_product_keys_sql, key) > 0) {
+                id = CORVELA_TRY(sqlite::read_value<std::int64_t>(connection, next_product_id_sql));
+                key = product_key_with_id(key, *id);
+            }
+            LegacyRowReader weights(groups, product_columns);
+            const auto empty_weight = weights.grams_anew(5);
+            const auto initial_weight = weights.grams_anew(6);
+            insert.reset();
+            CORVELA_CHECK(insert.bind(1, id));
+            for (int column : {0, 1, 2}) CORVELA_CHECK(insert.bind_column(column + 2, groups, column));
+            CORVELA_CHECK(bind_as_read(insert, 5, diameter, groups, 3));
+            CORVELA_CHECK(insert.bind(6, key));
+            CORVELA_CHECK(bind_as_read(insert, 7, empty_weight, groups, 5));
+            CORVELA_CHECK(bind_as_read(insert, 8, initial_weight, groups, 6));
+            for (int column : {7, 8, 9}) CORVELA_CHECK(insert.bind_column(column + 2, groups, column));
+            CORVELA_CHECK(insert.run());
+            if (!weights.repairs().empty()) repairs.emplace(CORVELA_TRY(groups.get<std::int64_t>(10)), weights.repairs());
         }
-        insert.reset();
-        CORVELA_CHECK(insert.bind(1, id));
-        for (int column : {0, 1, 2, 3}) CORVELA_CHECK(insert.bind_column(column + 2, groups, column));
-        CORVELA_CHECK(insert.bind(6, key));
-        for (int column : {5, 6, 7, 8, 9}) CORVELA_CHECK(insert.bind_column(column + 2, groups, column));
-        CORVELA_CHECK(insert.run());
     }
-    return {};
+    return repairs;
 }
 
 // The same holds for the keys the back-fill builds; the unique index over them comes next.
@@ -320,11 +428,13 @@ std::string legacy_variant_label(std::string_view name, std::string_view color_n
 }
 
 Status move_legacy_templates(sqlite::Connection& connection) {
-    CORVELA_CHECK(with_prefix(move_products(connection), "Migrate products failed: "));
+    const WeightRepairs weight_repairs = CORVELA_TRY(with_prefix(move_products(connection), "Migrate products failed: "));
     auto variants = CORVELA_TRY(with_prefix(connection.prepare(legacy_variants_sql), "Prepare variant query failed: "));
+    auto find_product = CORVELA_TRY(with_prefix(connection.prepare(find_product_sql), "Prepare variant query failed: "));
     while (CORVELA_TRY(with_prefix(variants.step(), "Row parse failed: "))) {
-        const LegacyTemplateRow row = CORVELA_TRY(with_prefix(read_legacy_row(variants), "Row parse failed: "));
-        CORVELA_CHECK(move_variant(connection, row));
+        const auto row =
+            CORVELA_TRY(with_prefix(read_legacy_row(variants, find_product, weight_repairs), "Row parse failed: "));
+        if (row) CORVELA_CHECK(move_variant(connection, *row));
     }
     const std::string old_name = CORVELA_TRY(with_prefix(free_old_table_name(connection), "Rename old table failed: "));
     return with_prefix(connection.exec(fmt::format("ALTER TABLE filament_templates RENAME TO {}", old_name)),

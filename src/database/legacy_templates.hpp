@@ -14,7 +14,8 @@ namespace corvela::database {
 
 // Moves every row of filament_templates into filament_products and filament_variants, then renames the
 // table to filament_templates_old (or, where that name is taken, the first free filament_templates_old_N).
-// Key collisions and values read as their column's default are warned about on standard error.
+// Key collisions and values read as their column's default or, for a product's diameter and weights, as the
+// number the template list can read, are warned about on standard error.
 Status move_legacy_templates(sqlite::Connection& connection);
 
 // Fills product_seed_key and variant_seed_key where they are NULL.

@@ -566,6 +566,7 @@ struct OddFile {
     Lines err;       // what the first start writes to standard error
     Lines moved;     // the user's templates afterwards: product, colour, price, version, flags
     Lines products;  // the user's products: name and key
+    Lines listed;    // the user's templates as get_custom_templates lists them: product, colour, diameter, weights
     friend void PrintTo(const OddFile& file, std::ostream* os) { *os << file.name; }
 };
 
@@ -583,10 +584,22 @@ TEST_P(OddLegacyFile, FirstStartMovesEveryRowAndKeepsEveryProduct) {
     EXPECT_EQ(texts("SELECT product_name || '/' || product_seed_key FROM filament_products "
                     "WHERE manufacturer != 'Bambu Lab' ORDER BY id"),
               GetParam().products);
-    // The user's templates are there for the dialog.
-    const auto listed = nlohmann::json::parse(app.invoke("get_custom_templates").value().value());
-    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const auto& t) { return t["is_system"] == false; }),
-              std::ssize(GetParam().moved));
+    // The user's templates are there for the dialog, beside the shipped ones.
+    const auto answer = app.invoke("get_custom_templates").value();
+    ASSERT_TRUE(answer) << answer.error();
+    const auto listed = nlohmann::json::parse(*answer);
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const auto& t) { return t["is_system"] == true; }), 242);
+    Lines users;
+    for (const auto& t : listed)
+        if (t["is_system"] == false)
+            users.push_back(fmt::format("{}/{}/{}/{}/{}", t["name"].get<std::string>(),
+                                        t["color_name_en"].get<std::string>(), t["diameter"].dump(),
+                                        t["empty_weight"].dump(), t["initial_weight"].dump()));
+    // Templates of one product and colour name come in no particular order.
+    Lines expected = GetParam().listed;
+    std::ranges::sort(users);
+    std::ranges::sort(expected);
+    EXPECT_EQ(users, expected);
 
     const auto second = start();
     EXPECT_TRUE(second.err.empty());
@@ -633,8 +646,9 @@ std::string v2_file(std::string_view first_maker, std::string_view first_name, d
 
 const std::string gold = "Silk/Gold/19.5/1/000";
 const Lines silk{"Silk/Acme|Silk|PLA|1.75"};
-std::string repaired(std::string_view what) {
-    return fmt::format("⚠️  Legacy template id=3 moved with repaired values: {}", what);
+const Lines gold_listed{"Silk/Gold/1.75/250/1000"};
+std::string repaired(std::string_view what, int id = 3) {
+    return fmt::format("⚠️  Legacy template id={} moved with repaired values: {}", id, what);
 }
 std::string collision(std::string_view key, int id) {
     return fmt::format("⚠️  Product seed_key migration collision: '{}' → '{}-{}'", key, key, id);
@@ -644,45 +658,77 @@ INSTANTIATE_TEST_SUITE_P(
     Files, OddLegacyFile,
     ::testing::Values(
         OddFile{"PriceWithACommaAsDecimalMark", v1_file("UPDATE filament_templates SET price = '19,99' WHERE id = 3"),
-                {repaired("price '19,99' → 19.99")}, {"Silk/Gold/19.99/1/000"}, silk},
+                {repaired("price '19,99' → 19.99")}, {"Silk/Gold/19.99/1/000"}, silk, gold_listed},
         OddFile{"PriceThatIsNoNumber", v1_file("UPDATE filament_templates SET price = '19,99 €' WHERE id = 3"),
-                {repaired("price '19,99 €' → NULL")}, {"Silk/Gold/NULL/1/000"}, silk},
+                {repaired("price '19,99 €' → NULL")}, {"Silk/Gold/NULL/1/000"}, silk, gold_listed},
         OddFile{"NullVersion", v1_file("UPDATE filament_templates SET version = NULL WHERE id = 3"),
-                {repaired("version NULL → 1")}, {gold}, silk},
+                {repaired("version NULL → 1")}, {gold}, silk, gold_listed},
         OddFile{"NullDeprecated", v1_file("UPDATE filament_templates SET deprecated = NULL WHERE id = 3"),
-                {repaired("deprecated NULL → 0")}, {gold}, silk},
+                {repaired("deprecated NULL → 0")}, {gold}, silk, gold_listed},
         OddFile{"FlagsAndVersionThatAreNoIntegers",
                 v1_file("UPDATE filament_templates SET is_system = 'no', is_customized = 'yes', deprecated = 0.5, "
                         "version = 'v2' WHERE id = 3"),
                 {repaired("is_system 'no' → 0, is_customized 'yes' → 0, deprecated 0.5 → 0, version 'v2' → 1")},
                 {gold},
-                silk},
+                silk,
+                gold_listed},
         OddFile{"NullIsCustomizedReadsAsNotCustomised",
-                v1_file("UPDATE filament_templates SET is_customized = NULL WHERE id = 3"), {}, {gold}, silk},
+                v1_file("UPDATE filament_templates SET is_customized = NULL WHERE id = 3"), {}, {gold}, silk,
+                gold_listed},
         OddFile{"OldNameTakenByATableOfItsOwn",
                 v1_file("CREATE TABLE filament_templates_old (id INTEGER, note TEXT);\n"
                         "INSERT INTO filament_templates_old VALUES (7, 'kept')"),
                 {},
                 {gold},
-                silk},
+                silk,
+                gold_listed},
         OddFile{"BarsInsideNames", v1_file(v1_row("Fil|X", "Pro", 1.75) + v1_row("Fil", "X|Pro", 1.75)),
                 {collision("Fil|X|Pro|PLA|1.75", 4)},
                 {gold, "X|Pro/Red/NULL/1/000", "Pro/Red/NULL/1/000"},
-                {"Silk/Acme|Silk|PLA|1.75", "X|Pro/Fil|X|Pro|PLA|1.75", "Pro/Fil|X|Pro|PLA|1.75-4"}},
+                {"Silk/Acme|Silk|PLA|1.75", "X|Pro/Fil|X|Pro|PLA|1.75", "Pro/Fil|X|Pro|PLA|1.75-4"},
+                {"Silk/Gold/1.75/250/1000", "X|Pro/Red/1.75/250/1000", "Pro/Red/1.75/250/1000"}},
         OddFile{"DiametersTheEngineWritesAlike",
                 v1_file(v1_row("Acme", "Silk", 1.75) + v1_row("Acme", "Silk", 1.7500000000000002)),
                 {collision("Acme|Silk|PLA|1.75", 2)},
                 {gold, "Silk/Red/NULL/1/000", "Silk/Red/NULL/1/000"},
-                {"Silk/Acme|Silk|PLA|1.75", "Silk/Acme|Silk|PLA|1.75-2"}},
+                {"Silk/Acme|Silk|PLA|1.75", "Silk/Acme|Silk|PLA|1.75-2"},
+                {"Silk/Gold/1.75/250/1000", "Silk/Red/1.75/250/1000", "Silk/Red/1.7500000000000002/250/1000"}},
         OddFile{"KeyedLaterBarsInsideNames", v2_file("Fil", "X|Pro", 1.75, "Fil|X", "Pro", 1.75),
                 {collision("Fil|X|Pro|PLA|1.75", 3)},
                 {"X|Pro/Red/NULL/1/000", "Pro/Red/NULL/1/000"},
-                {"X|Pro/Fil|X|Pro|PLA|1.75", "Pro/Fil|X|Pro|PLA|1.75-3"}},
+                {"X|Pro/Fil|X|Pro|PLA|1.75", "Pro/Fil|X|Pro|PLA|1.75-3"},
+                {"X|Pro/Red/1.75/250/1000", "Pro/Red/1.75/250/1000"}},
         OddFile{"KeyedLaterDiametersTheEngineWritesAlike",
                 v2_file("Acme", "Silk", 1.75, "Acme", "Silk", 1.7500000000000002),
                 {collision("Acme|Silk|PLA|1.75", 3)},
                 {"Silk/Red/NULL/1/000", "Silk/Red/NULL/1/000"},
-                {"Silk/Acme|Silk|PLA|1.75", "Silk/Acme|Silk|PLA|1.75-3"}}),
+                {"Silk/Acme|Silk|PLA|1.75", "Silk/Acme|Silk|PLA|1.75-3"},
+                {"Silk/Red/1.75/250/1000", "Silk/Red/1.7500000000000002/250/1000"}},
+        // Weights and diameters that the template list could not read: a fraction of a gram, numbers written
+        // as text, a text that is no number. The diameter is the product's, so every row of it reads anew.
+        OddFile{"EmptyWeightWithAFraction", v1_file("UPDATE filament_templates SET empty_weight = 180.5 WHERE id = 3"),
+                {repaired("empty_weight 180.5 → 181")}, {gold}, silk, {"Silk/Gold/1.75/181/1000"}},
+        OddFile{"InitialWeightWithADecimalComma",
+                v1_file("UPDATE filament_templates SET initial_weight = '750,0' WHERE id = 3"),
+                {repaired("initial_weight '750,0' → 750")}, {gold}, silk, {"Silk/Gold/1.75/250/750"}},
+        OddFile{"InitialWeightThatIsNoNumber",
+                v1_file("UPDATE filament_templates SET initial_weight = 'unknown' WHERE id = 3"),
+                {repaired("initial_weight 'unknown' → 0")}, {gold}, silk, {"Silk/Gold/1.75/250/0"}},
+        OddFile{"DiameterWithADecimalComma", v1_file("UPDATE filament_templates SET diameter = '2,85' WHERE id = 3"),
+                {repaired("diameter '2,85' → 2.85")}, {gold}, {"Silk/Acme|Silk|PLA|2.85"}, {"Silk/Gold/2.85/250/1000"}},
+        OddFile{"DiameterWithADecimalCommaOnTwoRows",
+                v1_file(v1_row("Acme", "Silk", 1.75) +
+                        "UPDATE filament_templates SET diameter = '2,85' WHERE manufacturer = 'Acme'"),
+                {repaired("diameter '2,85' → 2.85"), repaired("diameter '2,85' → 2.85", 4)},
+                {gold, "Silk/Red/NULL/1/000"},
+                {"Silk/Acme|Silk|PLA|2.85"},
+                {"Silk/Gold/2.85/250/1000", "Silk/Red/2.85/250/1000"}},
+        OddFile{"DiametersThatNowReadAlikeShareTheProduct",
+                v1_file("UPDATE filament_templates SET diameter = '2,85' WHERE id = 3;\n" + v1_row("Acme", "Silk", 2.85)),
+                {repaired("diameter '2,85' → 2.85")},
+                {gold, "Silk/Red/NULL/1/000"},
+                {"Silk/Acme|Silk|PLA|2.85"},
+                {"Silk/Gold/2.85/250/1000", "Silk/Red/2.85/250/1000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The earlier table of the old name, rows and all, stays as it was; the legacy rows go under the next free name.
